@@ -1,0 +1,27 @@
+// The two file names of a run, derived from the command-line argument.
+#pragma once
+
+#include <string>
+
+namespace tallymap {
+
+struct FileNames {
+  // The completed map file name, upper-cased: what the console and the
+  // report show, and the first spelling tried when opening.
+  std::string map_file_name;
+  // The completed map file name in the case it was typed.
+  std::string map_as_typed;
+  // The directory part as typed, up to and including its last '/', and the
+  // completed last component as typed.
+  std::string map_directory;
+  std::string map_component;
+  // The report file name: directory kept, last component cut at its first
+  // "." and ".lev" appended, case as typed.
+  std::string report_file_name;
+};
+
+// The name rules apply to the last path component; the directory part is
+// kept as it stands (and upper-cased only in the shown map file name).
+FileNames derive_file_names(const std::string& argument);
+
+}  // namespace tallymap

@@ -1,0 +1,24 @@
+// Opening files by name. MS-DOS names were case-insensitive, so a map saved
+// as Tower.Map opened as TOWER.MAP; on a case-sensitive file system the
+// driver looks for the name in a few spellings, using these helpers.
+#pragma once
+
+#include <string>
+
+namespace tallymap {
+
+// Opens `path` for reading when it is something that reads as a file (not a
+// directory). Returns the descriptor, or -1.
+int open_for_reading(const std::string& path);
+
+// Creates `path` or empties it, for writing. Returns the descriptor, or -1.
+int open_for_writing(const std::string& path);
+
+// Closes a descriptor; false when the close reports an error.
+bool close_file(int fd);
+
+// The name of an entry of `directory` ("" for the current one) that equals
+// `name` ignoring ASCII case, or "" when there is none.
+std::string find_name_ignoring_case(const std::string& directory, const std::string& name);
+
+}  // namespace tallymap

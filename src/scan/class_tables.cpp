@@ -1,0 +1,102 @@
+#include "scan/class_tables.h"
+
+namespace tallymap {
+namespace {
+
+// The monster list. Note "monster_shalrath" counts under VOR, and the
+// SHALRATH and NIBBLET rows have no pattern: they stay at zero.
+const ClassPattern kMonsterPatterns[] = {
+    {"monster_fish", kFish},
+    {"monster_dog", kDog},
+    {"monster_zombie", kZombie},
+    {"monster_ogre", kOgre},
+    {"monster_knight", kKnight},
+    {"monster_hell_knight", kHellKnight},
+    {"monster_army", kArmy},
+    {"monster_enforcer", kEnforcer},
+    {"monster_shalrath", kVor},
+    {"monster_demon1", kFiend},
+    {"monster_wizard", kWizard},
+    {"monster_crawloid", kCrawloid},
+    {"monster_shambler", kShambler},
+};
+
+// The item list is not in row order; the big and rotten variants have no
+// pattern of their own and come from the variant rules.
+const ClassPattern kItemPatterns[] = {
+    {"item_shells", kShells},     {"item_health", kHealth},
+    {"item_spikes", kSpikes},     {"item_cells", kCells},
+    {"item_rockets", kRockets},   {"item_armor1", kArmor1},
+    {"item_armor2", kArmor2},     {"item_armorinv", kArmorInv},
+};
+
+const ClassPattern kArtifactPatterns[] = {
+    {"item_artifact_mirror_ward", kMirrorWard},
+    {"item_artifact_envirosuit", kEnvSuit},
+    {"item_artifact_invisibility", kInviso},
+    {"item_artifact_invulnerability", kInvuln},
+    {"item_artifact_super_damage", kQuadDamage},
+    {"item_artifact_gillmask", kGillmask},
+    {"item_bellofsummoning", kBell},
+};
+
+const ClassPattern kWeaponPatterns[] = {
+    {"weapon_shotgun", kSupShot},
+    {"weapon_nailgun", kNailgun},
+    {"weapon_supernailgun", kSupNailgun},
+    {"weapon_granadelauncher", kGranade},
+    {"weapon_rocketlauncher", kRockLaunch},
+    {"weapon_lightning", kLightning},
+    {"weapon_scattergun", kScattergun},
+    {"weapon_pulsebow", kPulsebow},
+    {"weapon_rivetgun", kRivetgun},
+};
+
+template <typename T, int N>
+constexpr int count_of(const T (&)[N]) { return N; }
+
+}  // namespace
+
+const ItemVariant kItemVariants[] = {
+    {kHealth, 1, kRotHealth},  // tested first: spawnflags 3 is ROT HEALTH
+    {kHealth, 2, kSupHealth},
+    {kShells, 1, kBigShells},
+    {kSpikes, 1, kBigSpikes},
+    {kCells, 1, kBigCells},
+    {kRockets, 1, kBigRocket},
+};
+const int kItemVariantCount = count_of(kItemVariants);
+
+const KeyTest kKeyTests[kKeyActionCount] = {
+    {"origin", kReadOrigin},
+    {"spawnflags", kReadSpawnflags},
+    {"wad", kTakeWad},
+    {"message", kTakeMessage},
+    {"worldtype", kTakeWorldtype},
+    {"sounds", kTakeSounds},
+    {"info_player_deathmatch", kDeathmatchSpawn},
+    {"info_player_coop", kCoopSpawn},
+    {"trigger_secret", kSecretArea},
+    {"worldspawn", kWorldspawn},
+};
+
+PatternList pattern_list(Category category) {
+  switch (category) {
+    case kMonster: return {kMonsterPatterns, count_of(kMonsterPatterns)};
+    case kItem: return {kItemPatterns, count_of(kItemPatterns)};
+    case kArtifact: return {kArtifactPatterns, count_of(kArtifactPatterns)};
+    case kWeapon: return {kWeaponPatterns, count_of(kWeaponPatterns)};
+    case kCategoryCount: break;
+  }
+  return {nullptr, 0};
+}
+
+int apply_item_variants(int row, std::int32_t spawnflags) {
+  for (int i = 0; i < kItemVariantCount; ++i) {
+    const ItemVariant& rule = kItemVariants[i];
+    if (row == rule.base_row && (spawnflags & rule.bit) != 0) row = rule.variant_row;
+  }
+  return row;
+}
+
+}  // namespace tallymap

@@ -1,0 +1,36 @@
+// One look at a line answers all of the scanner's text tests: which
+// classname pattern of each category it holds, and which key test texts.
+// Every pattern and key is a case-sensitive substring test anywhere in the
+// line; the matcher finds them all in a single pass, built once from the
+// class tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tally/tally_store.h"
+
+namespace tallymap {
+
+struct LineMatch {
+  // Per category: the list index of the last pattern, in list order, that
+  // the line holds; -1 when it holds none.
+  int pattern_index[kCategoryCount];
+  // Bit i is set when the line holds the text of key test i.
+  std::uint32_t keys;
+};
+
+// `text` must be readable up to size + kScanPadding bytes (map_stream.h);
+// only text[0, size) takes part.
+void match_line(const char* text, std::size_t size, LineMatch& match);
+
+// The row of `category` that a matched line selects, or -1.
+int matched_row(const LineMatch& match, Category category);
+
+// The classifiers: a row of their category, or -1. Lines as for match_line.
+int classify_monster(const char* text, std::size_t size);
+int classify_item(const char* text, std::size_t size);
+int classify_artifact(const char* text, std::size_t size);
+int classify_weapon(const char* text, std::size_t size);
+
+}  // namespace tallymap
