@@ -1,0 +1,163 @@
+// The command line, the file names and the console, through the binary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace tallymap {
+namespace {
+
+using testing::file_exists;
+using testing::list_dir;
+using testing::read_file;
+using testing::run_program;
+using testing::title_name;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kBinary = TALLYMAP_BINARY;
+const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
+
+std::string success_console(const std::string& shown, const std::string& report) {
+  return "\nMARVOLAN'S STATISTICS\nprocessing \"" + shown + "\", please wait...\n" +
+         "...output sent to \"" + report + "\".\n";
+}
+
+struct NameCase {
+  const char* title;
+  std::vector<std::string> args;
+  std::vector<std::string> dirs;  // made first, in order
+  std::string map;                // the map file that exists
+  std::string cwd;                // where the tool runs, relative to the scratch dir
+  std::string shown;              // map file name on the console and in the report
+  std::string report;             // report file name, relative to cwd
+};
+
+const NameCase kNameCases[] = {
+    {"plain name", {"tower"}, {}, "TOWER.MAP", "", "TOWER.MAP", "tower.lev"},
+    {"extension typed", {"tower.map"}, {}, "tower.map", "", "TOWER.MAP", "tower.lev"},
+    {"upper-case extension is not found", {"TOWER.MAP"}, {}, "TOWER.MAP.MAP", "", "TOWER.MAP.MAP", "TOWER.lev"},
+    {"other extension", {"old.bak"}, {}, "OLD.BAK.MAP", "", "OLD.BAK.MAP", "old.lev"},
+    {".map inside the name", {"tower.mapx"}, {}, "TOWER.MAPX", "", "TOWER.MAPX", "tower.lev"},
+    {"leading full stop", {".tower"}, {}, ".TOWER.MAP", "", ".TOWER.MAP", ".lev"},
+    {"empty argument", {""}, {}, ".MAP", "", ".MAP", ".lev"},
+    {"digits and punctuation stay", {"map_2b"}, {}, "map_2b.map", "", "MAP_2B.MAP", "map_2b.lev"},
+    {"further arguments ignored", {"tower", "extra", "words"}, {}, "TOWER.MAP", "", "TOWER.MAP", "tower.lev"},
+    {"found as typed", {"tower"}, {}, "tower.map", "", "TOWER.MAP", "tower.lev"},
+    {"found ignoring case", {"tower"}, {}, "Tower.Map", "", "TOWER.MAP", "tower.lev"},
+    {"long name", {"a_map_name_far_longer_than_eight_characters.v2"}, {},
+     "a_map_name_far_longer_than_eight_characters.v2.map", "",
+     "A_MAP_NAME_FAR_LONGER_THAN_EIGHT_CHARACTERS.V2.MAP",
+     "a_map_name_far_longer_than_eight_characters.lev"},
+    {"directory kept", {"maps/tower"}, {"maps"}, "maps/tower.map", "", "MAPS/TOWER.MAP", "maps/tower.lev"},
+    {"parent directory", {"../maps/e1m1"}, {"maps", "run"}, "maps/E1M1.map", "run",
+     "../MAPS/E1M1.MAP", "../maps/e1m1.lev"},
+    {"dots in the directory", {"maps.v2/tower"}, {"maps.v2"}, "maps.v2/tower.map", "",
+     "MAPS.V2/TOWER.MAP", "maps.v2/tower.lev"},
+    {"ignoring case inside a directory", {"maps/tower"}, {"maps"}, "maps/TOWER.map", "",
+     "MAPS/TOWER.MAP", "maps/tower.lev"},
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
+
+class NameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameTest, OpensTheMapAndWritesTheReport) {
+  const NameCase& c = GetParam();
+  ScratchDir dir;
+  for (const std::string& d : c.dirs) ASSERT_EQ(::mkdir((dir / d).c_str(), 0755), 0);
+  write_file(dir / c.map, kMiniMap);
+  std::string cwd = c.cwd.empty() ? dir.path() : dir / c.cwd;
+
+  auto result = run_program(kBinary, c.args, cwd);
+
+  EXPECT_EQ(result.console, success_console(c.shown, c.report));
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+  std::string report;
+  ASSERT_TRUE(read_file(cwd + "/" + c.report, report)) << c.report;
+  EXPECT_NE(report.find("\r\n  Map File: " + c.shown + "\r\n"), std::string::npos);
+  std::string map;
+  ASSERT_TRUE(read_file(dir / c.map, map));
+  EXPECT_EQ(map, kMiniMap) << "the map must never be changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(kNameCases),
+                         title_name<::testing::TestParamInfo<NameCase>>);
+
+// The failures: what the console shows, the status, and which files exist
+// afterwards with what in them.
+struct FailureCase {
+  const char* title;
+  std::vector<std::string> args;
+  void (*setup)(const ScratchDir&);
+  std::string console;
+  std::vector<std::string> files_after;  // the scratch dir's whole listing
+  bool needs_non_root;
+};
+
+const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+const char kOldReport[] = "an earlier report\r\n\f";
+
+const FailureCase kFailureCases[] = {
+    {"no argument", {}, [](const ScratchDir& d) { write_file(d / "TOWER.MAP", kMiniMap); },
+     kBannerLines + "ERROR: syntax \"tallymap <map file>\"\n", {"TOWER.MAP"}, false},
+    {"map missing, no report made", {"tower"}, [](const ScratchDir&) {},
+     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {}, false},
+    {"map missing, old report untouched", {"tower"},
+     [](const ScratchDir& d) { write_file(d / "tower.lev", kOldReport); },
+     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.lev"}, false},
+    {"map is a directory", {"tower"},
+     [](const ScratchDir& d) {
+       ::mkdir((d / "tower.map").c_str(), 0755);
+       write_file(d / "tower.lev", kOldReport);
+     },
+     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.lev", "tower.map"}, false},
+    {"map cannot be read", {"tower"},
+     [](const ScratchDir& d) {
+       write_file(d / "tower.map", kMiniMap);
+       ::chmod((d / "tower.map").c_str(), 0);
+     },
+     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.map"}, true},
+    {"report path is a directory", {"tower"},
+     [](const ScratchDir& d) {
+       write_file(d / "tower.map", kMiniMap);
+       ::mkdir((d / "tower.lev").c_str(), 0755);
+     },
+     kBannerLines + "ERROR: Couldn't open \"tower.lev\" for writing.\n", {"tower.lev", "tower.map"}, false},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.title; }
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTest, SaysWhyAndLeavesFilesAlone) {
+  const FailureCase& c = GetParam();
+  if (c.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ScratchDir dir;
+  c.setup(dir);
+  auto before = list_dir(dir.path());
+  std::string old_report;
+  bool had_report = read_file(dir / "tower.lev", old_report);
+
+  auto result = run_program(kBinary, c.args, dir.path());
+
+  EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(list_dir(dir.path()), c.files_after);
+  std::string report;
+  if (had_report && read_file(dir / "tower.lev", report)) {
+    EXPECT_EQ(report, old_report);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, ::testing::ValuesIn(kFailureCases),
+                         title_name<::testing::TestParamInfo<FailureCase>>);
+
+}  // namespace
+}  // namespace tallymap
