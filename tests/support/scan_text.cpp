@@ -1,0 +1,58 @@
+#include "support/scan_text.h"
+
+#include <sstream>
+
+#include "scan/map_scanner.h"
+
+namespace tallymap::testing {
+
+TallyStore scan_text(const std::string& text, std::size_t block_bytes) {
+  TallyStore store;
+  init_tally_store(store);
+  MemorySource source{text.data(), text.size()};
+  MapStream stream;
+  open_map_stream(stream, read_memory_source, &source, block_bytes);
+  scan_map(stream, store);
+  return store;
+}
+
+std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_bytes,
+                                    std::size_t fail_at) {
+  MemorySource source{bytes.data(), bytes.size()};
+  source.fail_at = fail_at;
+  MapStream stream;
+  open_map_stream(stream, read_memory_source, &source, block_bytes);
+  std::vector<std::string> lines;
+  MapLine line;
+  while (read_map_line(stream, line)) lines.emplace_back(line.text, line.size);
+  return lines;
+}
+
+std::string describe(const TallyStore& store) {
+  std::ostringstream out;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    ConstTallyTable table = tally_table(store, static_cast<Category>(c));
+    for (int r = 0; r < table.row_count; ++r) {
+      const TallyRow& row = table.rows[r];
+      if ((row.counts[0] | row.counts[1] | row.counts[2] | row.counts[3]) == 0) continue;
+      out << row.label << ':' << row.counts[0] << ',' << row.counts[1] << ','
+          << row.counts[2] << ',' << row.counts[3] << '\n';
+    }
+  }
+  out << "dm " << store.last_deathmatch_index << ':';
+  for (std::int32_t i = 0; i <= store.last_deathmatch_index && i < 1000; ++i) {
+    Origin o = deathmatch_origin(store, i);
+    out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')';
+  }
+  out << "\ncoop " << store.last_coop_index << " secrets " << store.secret_count << '\n'
+      << "message[" << store.world.message << "] wad[" << store.world.wad << "] worldtype["
+      << store.world.worldtype << "] sounds[" << store.world.sounds << "]\n";
+  return out.str();
+}
+
+PaddedLine::PaddedLine(const std::string& line)
+    : bytes(line.begin(), line.end()), length(line.size()) {
+  bytes.resize(line.size() + kScanPadding, '\0');
+}
+
+}  // namespace tallymap::testing

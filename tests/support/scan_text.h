@@ -1,0 +1,36 @@
+// Scanning map text held in a test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/map_stream.h"
+#include "tally/tally_store.h"
+
+namespace tallymap::testing {
+
+// Block sizes that put block ends everywhere, and the one the tool uses.
+inline const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 64, 255, 256, 4096,
+                                                     kDefaultMapBlockBytes};
+
+// A store after init_tally_store and a scan of `text`.
+TallyStore scan_text(const std::string& text, std::size_t block_bytes = kDefaultMapBlockBytes);
+
+// The lines read_map_line delivers for `bytes`, with a read error after
+// `fail_at` bytes when given.
+std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_bytes,
+                                    std::size_t fail_at = static_cast<std::size_t>(-1));
+
+// Everything a report shows of a store, as text, for comparing two stores.
+std::string describe(const TallyStore& store);
+
+// A copy of `line` with room behind it for the matcher's wide loads.
+struct PaddedLine {
+  explicit PaddedLine(const std::string& line);
+  const char* text() const { return bytes.data(); }
+  std::size_t size() const { return length; }
+  std::vector<char> bytes;
+  std::size_t length;
+};
+
+}  // namespace tallymap::testing

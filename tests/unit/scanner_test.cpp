@@ -1,0 +1,344 @@
+// The map scanner: numbers, values, classes, commits and the brace rules.
+#include "scan/map_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "scan/class_tables.h"
+#include "scan/line_matcher.h"
+#include "support/process.h"
+#include "support/scan_text.h"
+
+namespace tallymap {
+namespace {
+
+using testing::describe;
+using testing::kBlockSizes;
+using testing::PaddedLine;
+using testing::scan_text;
+
+// --- number reading -------------------------------------------------------
+
+struct NumberCase {
+  const char* title;
+  std::string line;
+  std::size_t position;
+  int stored;
+  std::int32_t x, y, z;  // targets start at 7 7 7
+};
+
+const NumberCase kNumberCases[] = {
+    {"three numbers", "\"origin\"\t\"1 2 3\"", 11, 3, 1, 2, 3},
+    {"signs", "\"origin\" \"-16 +32 -0\"", 11, 3, -16, 32, 0},
+    {"one number keeps y and z", "\"origin\"\t\"12\"", 11, 1, 12, 7, 7},
+    {"a letter ends the reading", "\"origin\"\t\"1 x 3\"", 11, 1, 1, 7, 7},
+    {"a sign without digits", "\"origin\"\t\"- 5 6\"", 11, 0, 7, 7, 7},
+    {"sign at the end of the text", "\"origin\"\t\"4 -", 11, 1, 4, 7, 7},
+    {"numbers run into each other", "\"origin\"\t\"12-5 7\"", 11, 3, 12, -5, 7},
+    {"scanf white space", "\"origin\"\t\"1\t2\v\f3\"", 11, 3, 1, 2, 3},
+    {"32-bit wrap-around", "\"origin\"\t\"4294967297 -2147483649 99999999999\"", 11, 3, 1,
+     2147483647, 1215752191},
+    {"INT32_MIN", "\"origin\"\t\"-2147483648 2147483648 0\"", 11, 3, -2147483647 - 1,
+     -2147483647 - 1, 0},
+    {"text shorter than the position", "\"origin\"", 11, 0, 7, 7, 7},
+    {"text of exactly ten characters", "\"origin\"\t\"", 11, 0, 7, 7, 7},
+    {"position is the last character", "\"origin\"\t\"5", 11, 1, 5, 7, 7},
+    {"quote at the position", "\"message\" \"origin 5\"", 11, 0, 7, 7, 7},
+    {"indented line reads nothing", "\t\"origin\"\t\"1 2 3\"", 11, 0, 7, 7, 7},
+    {"spawnflags position", "\"spawnflags\"\t\"2048\"", 15, 1, 2048, 7, 7},
+    {"spawnflags with a space", "\"spawnflags\" \"-1\"", 15, 1, -1, 7, 7},
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.title; }
+class NumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTest, ReadsAsPercentD) {
+  const NumberCase& c = GetParam();
+  std::int32_t x = 7, y = 7, z = 7;
+  std::int32_t* const targets[] = {&x, &y, &z};
+  int count = c.position == kSpawnflagsValuePosition ? 1 : 3;
+  EXPECT_EQ(read_numbers(c.line.data(), c.line.size(), c.position, targets, count), c.stored);
+  EXPECT_EQ(x, c.x);
+  EXPECT_EQ(y, c.y);
+  EXPECT_EQ(z, c.z);
+}
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberTest, ::testing::ValuesIn(kNumberCases),
+                         testing::title_name<::testing::TestParamInfo<NumberCase>>);
+
+// --- extract_value --------------------------------------------------------
+
+struct ValueCase {
+  const char* title;
+  std::string line;
+  const char* value;
+};
+
+const ValueCase kValueCases[] = {
+    {"TAB form", "\"message\"\t\"The Tower\"", "The Tower"},
+    {"space form", "\"message\" \"The Keep\"", "The Keep"},
+    {"TAB is the last character", "\"message\"\t", ""},
+    {"TAB and quote end the text", "\"message\"\t\"", ""},
+    {"unterminated value", "\"message\"\t\"runs to the end", "runs to the end"},
+    {"indented line gives the key", "\t\"message\"\t\"v\"", "message"},
+    {"any opening character is skipped", "\"message\"\tXvalue\"", "value"},
+    {"TAB wins over the space form", "\"message\" \"a\tb\"", ""},
+    {"space form without a value", "\"message\"", ""},
+    {"space form, quote then end", "\"message\" ", ""},
+    {"no quotes at all", "message The Tower", ""},
+    {"two spaces as separator", "\"message\"  \"x\"", ""},
+    {"longest classic value", "\"a\"\t\"" + std::string(249, 'v'), nullptr},
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.title; }
+class ValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTest, CopiesTheValueWhole) {
+  const ValueCase& c = GetParam();
+  char destination[kWorldValueBytes];
+  std::memset(destination, 'o', sizeof destination - 1);
+  destination[kWorldValueBytes - 1] = '\0';
+  extract_value(c.line.data(), c.line.size(), destination);
+  std::string expected = c.value ? c.value : std::string(249, 'v');
+  EXPECT_EQ(std::string(destination), expected);
+}
+INSTANTIATE_TEST_SUITE_P(Values, ValueTest, ::testing::ValuesIn(kValueCases),
+                         testing::title_name<::testing::TestParamInfo<ValueCase>>);
+
+// --- classification and variants ----------------------------------------
+
+struct ClassCase {
+  const char* line;
+  int monster, item, artifact, weapon;
+};
+
+const ClassCase kClassCases[] = {
+    {"\"classname\" \"monster_fish\" monster_shambler", kShambler, -1, -1, -1},
+    {"monster_shambler monster_fish", kShambler, -1, -1, -1},
+    {"item_shells item_health", -1, kHealth, -1, -1},
+    {"\"classname\" \"monster_ogre_marksman\"", kOgre, -1, -1, -1},
+    {"monster_shalrath", kVor, -1, -1, -1},
+    {"monster_hell_knight", kHellKnight, -1, -1, -1},
+    {"monster_demon1", kFiend, -1, -1, -1},
+    {"weapon_supernailgun", -1, -1, -1, kSupNailgun},
+    {"item_artifact_super_damage", -1, -1, kQuadDamage, -1},
+    {"item_bellofsummoning", -1, -1, kBell, -1},
+    {"item_armorinv item_armor1", -1, kArmorInv, -1, -1},
+    {"\"noise1\" \"monster_dog\"", kDog, -1, -1, -1},
+    {"Monster_dog MONSTER_DOG monster_do", -1, -1, -1, -1},
+    {"item_cells weapon_lightning monster_wizard", kWizard, kCells, -1, kLightning},
+};
+
+TEST(Classify, LastPatternInListOrderWins) {
+  for (const ClassCase& c : kClassCases) {
+    PaddedLine line(c.line);
+    EXPECT_EQ(classify_monster(line.text(), line.size()), c.monster) << c.line;
+    EXPECT_EQ(classify_item(line.text(), line.size()), c.item) << c.line;
+    EXPECT_EQ(classify_artifact(line.text(), line.size()), c.artifact) << c.line;
+    EXPECT_EQ(classify_weapon(line.text(), line.size()), c.weapon) << c.line;
+  }
+}
+
+TEST(Classify, CategoryOrderMonsterFirst) {
+  TallyStore store = scan_text("{\n\"classname\" \"item_cells weapon_lightning monster_wizard\"\n}\n");
+  EXPECT_EQ(store.monsters[kWizard].counts[0], 1);
+  EXPECT_EQ(store.items[kCells].counts[0], 0);
+  EXPECT_EQ(store.weapons[kLightning].counts[0], 0);
+  store = scan_text("{\n\"classname\" \"weapon_lightning item_artifact_gillmask\"\n}\n");
+  EXPECT_EQ(store.artifacts[kGillmask].counts[0], 1);
+  EXPECT_EQ(store.weapons[kLightning].counts[0], 0);
+}
+
+TEST(ItemVariants, FirstMatchingRuleInOrder) {
+  struct {
+    int row;
+    std::int32_t flags;
+    int expected;
+  } const cases[] = {
+      {kHealth, 1, kRotHealth}, {kHealth, 2, kSupHealth}, {kHealth, 3, kRotHealth},
+      {kShells, 1, kBigShells}, {kShells, 2, kShells},    {kSpikes, 1, kBigSpikes},
+      {kCells, 1, kBigCells},   {kRockets, 1, kBigRocket}, {kRockets, 2, kRockets},
+      {kArmor1, 1, kArmor1},    {kArmorInv, -1, kArmorInv}, {kHealth, 0, kHealth},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(apply_item_variants(c.row, c.flags), c.expected) << c.row << " " << c.flags;
+  }
+}
+
+// --- whole scans: commits, play modes, brace rules ------------------------
+
+struct ScanCase {
+  const char* title;
+  std::string map;
+  std::string expected;  // describe() of the store
+};
+
+const char kNothing[] = "dm -1:\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n";
+
+std::string only(const std::string& rows, const std::string& rest = kNothing) { return rows + rest; }
+
+const ScanCase kScanCases[] = {
+    {"entity counted at its closing brace",
+     "{\n\"classname\"\t\"monster_dog\"\n}\n", only("        DOG:1,1,1,1\n")},
+    {"last entity without closing brace is lost",
+     "{\n\"classname\"\t\"monster_dog\"\n", kNothing},
+    {"classname at depth 0 at the end is lost", "\"classname\"\t\"monster_dog\"\n", kNothing},
+    {"classname at depth 0 is pending into the next entity",
+     "\"classname\" \"monster_ogre\"\n{\n\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n}\n",
+     only("       OGRE:0,1,1,1\n")},
+    {"surplus closing brace commits at every line",
+     "}\n{\n\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n}\n",
+     only("        DOG:1,1,1,1\n")},
+    {"spawnflags cleared at each commit",
+     "{\n\"classname\" \"monster_army\"\n\"spawnflags\" \"2048\"\n}\n{\n\"classname\" \"monster_army\"\n}\n",
+     only("       ARMY:2,2,2,1\n")},
+    {"first class line of an entity decides",
+     "{\n\"classname\" \"monster_zombie\"\n\"target\" \"monster_dog\"\n}\n",
+     only("     ZOMBIE:1,1,1,1\n")},
+    {"open and close on one line only opens",
+     "{\n\"classname\" \"monster_dog\"\n{ }\n}\n", kNothing},
+    {"two deathmatch lines in one entity",
+     "{\n\"origin\" \"5 5 5\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n"
+     "\"target\" \"info_player_deathmatch\"\n\"origin\" \"1 2 3\"\n}\n",
+     "dm 1: (0 0 0) (1 2 3)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+    {"deathmatch without origin takes the last one read",
+     "{\n\"classname\" \"light\"\n\"origin\" \"9 8 7\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n}\n",
+     "dm 0: (9 8 7)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+    {"deathmatch before any origin is 0 0 0",
+     "{\n\"classname\" \"info_player_deathmatch\"\n}\n{\n\"origin\" \"1 1 1\"\n}\n",
+     "dm 0: (0 0 0)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+    {"deathmatch recorded whatever its spawnflags",
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"4 5 6\"\n\"spawnflags\" \"3840\"\n}\n",
+     "dm 0: (4 5 6)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+    {"counts at the line even in an unclosed entity",
+     "{\n\"classname\" \"info_player_coop\"\n\"classname\" \"trigger_secret\"\n\"x\" \"info_player_deathmatch\"\n",
+     "dm 0: (0 0 0)\ncoop 0 secrets 1\nmessage[] wad[] worldtype[] sounds[]\n"},
+    {"world values reach the store at the worldspawn commit",
+     "{\n\"sounds\"\t\"2\"\n}\n{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"Hall\"\n\"wad\"\t\"q.wad\"\n"
+     "\"worldtype\"\t\"1\"\n}\n{\n\"message\"\t\"later\"\n\"sounds\"\t\"9\"\n}\n",
+     "dm -1:\ncoop -1 secrets 0\nmessage[Hall] wad[q.wad] worldtype[1] sounds[2]\n"},
+    {"no worldspawn leaves the world values empty",
+     "{\n\"message\"\t\"Hall\"\n}\n", kNothing},
+    {"message holding wad fills wad",
+     "{\n\"classname\" \"worldspawn\"\n\"message\" \"The wad room\"\n}\n",
+     "dm -1:\ncoop -1 secrets 0\nmessage[] wad[The wad room] worldtype[] sounds[]\n"},
+    {"message holding origin is not taken",
+     "{\n\"classname\" \"worldspawn\"\n\"message\" \"origin story\"\n}\n", kNothing},
+    {"world value cut at 254 characters",
+     "{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"" + std::string(260, 'm') + "\"\n}\n",
+     "dm -1:\ncoop -1 secrets 0\nmessage[" + std::string(243, 'm') + "] wad[] worldtype[] sounds[]\n"},
+    // Brace rules for today's editors: only a line whose first character
+    // other than space and TAB is a brace opens or closes a block.
+    {"brace-named texture stays inside its brush",
+     "{\n\"classname\" \"func_wall\"\n}\n{\n\"classname\" \"monster_dog\"\n{\n"
+     "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) {trigger [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n}\n}\n",
+     only("        DOG:1,1,1,1\n")},
+    {"linked group id value",
+     "{\n\"classname\" \"monster_knight\"\n\"_tb_linked_group_id\" \"{15a0c2de-77e1}\"\n}\n",
+     only("     KNIGHT:1,1,1,1\n")},
+    {"closing brace inside a value",
+     "{\n\"classname\" \"monster_knight\"\n\"message\" \"}\"\n\"spawnflags\" \"256\"\n}\n",
+     only("     KNIGHT:0,1,1,1\n")},
+    {"indented braces are block lines",
+     "  {\n\"classname\" \"monster_dog\"\n\t{\n\t}\n\t }\n", only("        DOG:1,1,1,1\n")},
+    {"a closing line holding an open brace opens",
+     "{\n\"classname\" \"monster_dog\"\n} {\n}\n", kNothing},
+    {"brace lines of any content",
+     "{ \"classname\" \"monster_dog\"\n}\n", kNothing},
+    {"comment lines are ordinary lines",
+     "// entity 0\n{\n// brush 0 monster_dog\n\"classname\" \"light\"\n}\n",
+     only("        DOG:1,1,1,1\n")},
+    {"classic layout and CR LF",
+     "{\r\n\"classname\"\t\"item_health\"\r\n\"spawnflags\"\t\"2\"\r\n}\r\n",
+     only(" SUP HEALTH:1,1,1,1\n")},
+    {"a pattern cut at 254 characters is not found",
+     "{\n\"x\" \"" + std::string(245, 'a') + "monster_dog\"\n}\n", kNothing},
+    {"the rest of a long line is a line of its own",
+     "{\n\"x\" \"" + std::string(250, 'a') + "monster_ogre\"\n}\n", only("       OGRE:1,1,1,1\n")},
+    {"Ctrl-Z ends the map",
+     "{\n\"classname\" \"monster_dog\"\n}\n\x1a{\n\"classname\" \"monster_dog\"\n}\n",
+     only("        DOG:1,1,1,1\n")},
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.title; }
+class ScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTest, CountsWhatTheLinesSay) {
+  const ScanCase& c = GetParam();
+  for (std::size_t block : kBlockSizes) {
+    EXPECT_EQ(describe(scan_text(c.map, block)), c.expected) << "block " << block;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Scans, ScanTest, ::testing::ValuesIn(kScanCases),
+                         testing::title_name<::testing::TestParamInfo<ScanCase>>);
+
+TEST(PlayModes, EachBitKeepsTheEntityOutOfItsMode) {
+  struct {
+    std::int32_t flags;
+    std::int32_t easy, med, hard, dm;
+  } const cases[] = {
+      {0, 1, 1, 1, 1},   {256, 0, 1, 1, 1},  {512, 1, 0, 1, 1},  {1024, 1, 1, 0, 1},
+      {2048, 1, 1, 1, 0}, {3840, 0, 0, 0, 0}, {-1, 0, 0, 0, 0},  {1, 1, 1, 1, 1},
+      {4096 + 3, 1, 1, 1, 1}, {768, 0, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    std::string map = "{\n\"classname\" \"weapon_nailgun\"\n\"spawnflags\" \"" +
+                      std::to_string(c.flags) + "\"\n}\n";
+    TallyStore store = scan_text(map);
+    const std::int32_t* counts = store.weapons[kNailgun].counts;
+    EXPECT_EQ(counts[0], c.easy) << c.flags;
+    EXPECT_EQ(counts[1], c.med) << c.flags;
+    EXPECT_EQ(counts[2], c.hard) << c.flags;
+    EXPECT_EQ(counts[3], c.dm) << c.flags;
+  }
+}
+
+TEST(Deathmatch, EveryPointPastTheFirstHundredIsRecorded) {
+  std::string map;
+  for (int i = 0; i < 250; ++i) {
+    map += "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"" + std::to_string(i) +
+           " 0 -" + std::to_string(i) + "\"\n}\n";
+  }
+  TallyStore store = scan_text(map);
+  ASSERT_EQ(store.last_deathmatch_index, 249);
+  for (int i = 0; i < 250; ++i) {
+    EXPECT_EQ(deathmatch_origin(store, i).x, i);
+    EXPECT_EQ(deathmatch_origin(store, i).z, -i);
+  }
+}
+
+// --- the example maps, in both editors' layouts ---------------------------
+
+std::string example(const char* name) {
+  std::string text;
+  EXPECT_TRUE(testing::read_file(std::string(TALLYMAP_SOURCE_DIR) + "/examples/" + name, text));
+  return text;
+}
+
+TEST(ExampleMaps, ClassicLayout) {
+  const std::string expected =
+      "        DOG:1,1,1,0\n       OGRE:1,1,1,1\n       ARMY:0,1,1,2\n        VOR:1,1,1,1\n"
+      " BIG SHELLS:1,1,1,1\n    ROCKETS:1,0,1,1\n     HEALTH:1,1,1,1\n ROT HEALTH:2,2,2,2\n"
+      " SUP HEALTH:1,1,1,1\n    ARMOR 2:1,1,1,1\nQUAD DAMAGE:1,1,1,0\nSUP NAILGUN:1,1,1,1\n"
+      "dm 3: (256 256 24) (-256 256 24) (256 -256 24) (-1024 -256 24)\ncoop 1 secrets 2\n"
+      "message[The Tower of Tallies] wad[gfx/base.wad] worldtype[1] sounds[4]\n";
+  std::string map = example("tower.map");
+  for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), expected);
+}
+
+TEST(ExampleMaps, TodaysEditorLayout) {
+  // Under brace rules that look anywhere in a line, the fence brush's
+  // "{fence_grate" faces would leave the worldspawn open and nothing after
+  // it would count; without the space separator every world value is lost.
+  const std::string expected =
+      "     KNIGHT:2,1,2,2\nHELL KNIGHT:1,1,0,1\n     SPIKES:1,1,1,1\n  BIG CELLS:1,1,1,1\n"
+      "  ARMOR INV:0,1,1,1\n   ENV SUIT:1,1,1,1\nROCK LAUNCH:1,1,1,0\n"
+      "dm 2: (-384 -384 24) (384 -384 24) (384 384 24)\ncoop 1 secrets 1\n"
+      "message[The Keep of Braces] wad[/home/designer/quake/id1/gfx.wad] worldtype[2] sounds[3]\n";
+  std::string map = example("keep.map");
+  for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), expected);
+}
+
+}  // namespace
+}  // namespace tallymap
