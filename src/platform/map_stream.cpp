@@ -108,7 +108,11 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context,
   stream.read = read;
   stream.context = context;
   stream.block_bytes = std::max<std::size_t>(block_bytes, 1);
-  stream.block.assign(stream.block_bytes + kScanPadding, '\0');
+  // Reopening with the same size keeps the block: its bytes are always
+  // initialised, and only [pos, end) is ever taken as input.
+  if (stream.block.size() != stream.block_bytes + kScanPadding) {
+    stream.block.assign(stream.block_bytes + kScanPadding, '\0');
+  }
   stream.pos = stream.end = 0;
   stream.source_done = stream.source_failed = stream.ended = false;
 }

@@ -1,7 +1,6 @@
 // The command line, the file names and the console, through the binary.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,8 +10,6 @@
 namespace tallymap {
 namespace {
 
-using testing::file_exists;
-using testing::list_dir;
 using testing::read_file;
 using testing::run_program;
 using testing::title_name;
@@ -88,76 +85,6 @@ TEST_P(NameTest, OpensTheMapAndWritesTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(kNameCases),
                          title_name<::testing::TestParamInfo<NameCase>>);
-
-// The failures: what the console shows, the status, and which files exist
-// afterwards with what in them.
-struct FailureCase {
-  const char* title;
-  std::vector<std::string> args;
-  void (*setup)(const ScratchDir&);
-  std::string console;
-  std::vector<std::string> files_after;  // the scratch dir's whole listing
-  bool needs_non_root;
-};
-
-const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
-const char kOldReport[] = "an earlier report\r\n\f";
-
-const FailureCase kFailureCases[] = {
-    {"no argument", {}, [](const ScratchDir& d) { write_file(d / "TOWER.MAP", kMiniMap); },
-     kBannerLines + "ERROR: syntax \"tallymap <map file>\"\n", {"TOWER.MAP"}, false},
-    {"map missing, no report made", {"tower"}, [](const ScratchDir&) {},
-     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {}, false},
-    {"map missing, old report untouched", {"tower"},
-     [](const ScratchDir& d) { write_file(d / "tower.lev", kOldReport); },
-     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.lev"}, false},
-    {"map is a directory", {"tower"},
-     [](const ScratchDir& d) {
-       ::mkdir((d / "tower.map").c_str(), 0755);
-       write_file(d / "tower.lev", kOldReport);
-     },
-     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.lev", "tower.map"}, false},
-    {"map cannot be read", {"tower"},
-     [](const ScratchDir& d) {
-       write_file(d / "tower.map", kMiniMap);
-       ::chmod((d / "tower.map").c_str(), 0);
-     },
-     kBannerLines + "ERROR: Couldn't open \"TOWER.MAP\" for reading.\n", {"tower.map"}, true},
-    {"report path is a directory", {"tower"},
-     [](const ScratchDir& d) {
-       write_file(d / "tower.map", kMiniMap);
-       ::mkdir((d / "tower.lev").c_str(), 0755);
-     },
-     kBannerLines + "ERROR: Couldn't open \"tower.lev\" for writing.\n", {"tower.lev", "tower.map"}, false},
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.title; }
-
-class FailureTest : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(FailureTest, SaysWhyAndLeavesFilesAlone) {
-  const FailureCase& c = GetParam();
-  if (c.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ScratchDir dir;
-  c.setup(dir);
-  auto before = list_dir(dir.path());
-  std::string old_report;
-  bool had_report = read_file(dir / "tower.lev", old_report);
-
-  auto result = run_program(kBinary, c.args, dir.path());
-
-  EXPECT_EQ(result.console, c.console);
-  EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(list_dir(dir.path()), c.files_after);
-  std::string report;
-  if (had_report && read_file(dir / "tower.lev", report)) {
-    EXPECT_EQ(report, old_report);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, ::testing::ValuesIn(kFailureCases),
-                         title_name<::testing::TestParamInfo<FailureCase>>);
 
 }  // namespace
 }  // namespace tallymap

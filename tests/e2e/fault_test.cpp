@@ -1,0 +1,174 @@
+// Faults, through the binary: unusable files, full disks and hostile
+// input. Each case gives the exact console, the status, the files left
+// behind and, where there is one, the report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/expected_report.h"
+#include "support/process.h"
+
+namespace tallymap {
+namespace {
+
+using testing::list_dir;
+using testing::read_file;
+using testing::run_program;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kBinary = TALLYMAP_BINARY;
+const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
+const char kOldReport[] = "an earlier report\r\n\f";
+const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+const std::string kSuccess = kBannerLines +
+                             "processing \"FAULT.MAP\", please wait...\n"
+                             "...output sent to \"fault.lev\".\n";
+const std::string kCannotRead = kBannerLines + "ERROR: Couldn't open \"FAULT.MAP\" for reading.\n";
+
+bool is_regular(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void map_of(const ScratchDir& d, const std::string& bytes) { write_file(d / "fault.map", bytes); }
+
+std::string repeat(const std::string& unit, std::size_t times) {
+  std::string out;
+  out.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+// One 100 MB line without a line feed, cut by the reader into lines of
+// 254 characters: each piece holds one "trigger_secret".
+constexpr std::size_t kHugeLineBytes = 100u * 1024 * 1024;
+const std::string kSecretUnit = "trigger_secret" + std::string(240, 'x');
+constexpr std::int32_t kHugeLineSecrets = kHugeLineBytes / 254 + 1;
+
+enum class Report { kNone, kEmpty, kAnyComplete };
+
+struct FaultCase {
+  const char* title;
+  void (*setup)(const ScratchDir&);
+  std::string console;
+  int status;
+  std::vector<std::string> files_after;  // the scratch dir's whole listing
+  Report report;
+  std::int32_t secrets;  // shown by an kEmpty report
+  bool old_report_kept;
+  bool needs_non_root;
+  const char* argument = "fault";
+};
+
+const FaultCase kFaultCases[] = {
+    // Files that cannot be used.
+    {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, false},
+    {"map missing, old report untouched", [](const ScratchDir& d) { write_file(d / "fault.lev", kOldReport); },
+     kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, false},
+    {"map is a directory",
+     [](const ScratchDir& d) {
+       ::mkdir((d / "fault.map").c_str(), 0755);
+       write_file(d / "fault.lev", kOldReport);
+     },
+     kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, false},
+    {"map cannot be read",
+     [](const ScratchDir& d) {
+       map_of(d, kMiniMap);
+       ::chmod((d / "fault.map").c_str(), 0);
+     },
+     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, true},
+    {"report path is a directory",
+     [](const ScratchDir& d) {
+       map_of(d, kMiniMap);
+       ::mkdir((d / "fault.lev").c_str(), 0755);
+     },
+     kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n", 255, {"fault.lev", "fault.map"},
+     Report::kNone, 0, false, false},
+    {"report directory not writable",
+     [](const ScratchDir& d) {
+       ::mkdir((d / "maps").c_str(), 0755);
+       write_file(d / "maps/fault.map", kMiniMap);
+       ::chmod((d / "maps").c_str(), 0555);
+     },
+     kBannerLines + "ERROR: Couldn't open \"maps/fault.lev\" for writing.\n", 255, {"maps"},
+     Report::kNone, 0, false, true, "maps/fault"},
+    {"report on a full disk",
+     [](const ScratchDir& d) {
+       map_of(d, kMiniMap);
+       ::symlink("/dev/full", (d / "fault.lev").c_str());
+     },
+     kSuccess, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, false, false},
+    // Hostile input: the run completes with the report the bytes call for.
+    {"empty map", [](const ScratchDir& d) { map_of(d, ""); }, kSuccess, 0, {"fault.lev", "fault.map"},
+     Report::kEmpty, 0, false, false},
+    {"only Ctrl-Z", [](const ScratchDir& d) { map_of(d, std::string(1000, '\x1a')); }, kSuccess, 0,
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+    {"only NUL bytes", [](const ScratchDir& d) { map_of(d, std::string(100000, '\0')); }, kSuccess, 0,
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+    {"random binary",
+     [](const ScratchDir& d) {
+       std::mt19937 random(5);
+       std::string bytes(1 << 20, '\0');
+       for (char& c : bytes) c = static_cast<char>(random());
+       map_of(d, bytes);
+     },
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kAnyComplete, 0, false, false},
+    {"a million opening lines", [](const ScratchDir& d) { map_of(d, repeat("{\n", 1000000)); }, kSuccess, 0,
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+    {"a million closing lines", [](const ScratchDir& d) { map_of(d, repeat("}\n", 1000000)); }, kSuccess, 0,
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+    {"one 100 MB line",
+     [](const ScratchDir& d) {
+       std::string bytes = repeat(kSecretUnit, kHugeLineBytes / kSecretUnit.size() + 1);
+       bytes.resize(kHugeLineBytes);
+       map_of(d, bytes);
+     },
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kEmpty, kHugeLineSecrets, false, false},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.title; }
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, EndsAsItShould) {
+  const FaultCase& c = GetParam();
+  if (c.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root may read and write every file";
+  ScratchDir dir;
+  c.setup(dir);
+  std::string date_before = testing::printed_today();
+
+  auto result = run_program(kBinary, {c.argument}, dir.path());
+
+  EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.errors, "") << "a sanitizer or the runtime spoke";
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(list_dir(dir.path()), c.files_after);
+  std::string report;
+  if (c.old_report_kept) {
+    ASSERT_TRUE(read_file(dir / "fault.lev", report));
+    EXPECT_EQ(report, kOldReport);
+  }
+  if (c.report == Report::kNone) return;
+  ASSERT_TRUE(is_regular(dir / "fault.lev") && read_file(dir / "fault.lev", report));
+  if (c.report == Report::kAnyComplete) {
+    EXPECT_EQ(report.rfind("\r\n  Map File: FAULT.MAP\r\n   Printed: ", 100), 35u);
+    EXPECT_EQ(report.substr(report.size() - 3), "\r\n\f");
+    EXPECT_NE(report.find("          Secrets: "), std::string::npos);
+    return;
+  }
+  std::string expected = testing::expected_report("empty.lev", date_before);
+  if (report != expected) expected = testing::expected_report("empty.lev", testing::printed_today());
+  std::string secrets_line = "Secrets: " + std::to_string(c.secrets) + "\r\n";
+  expected.replace(expected.rfind("Secrets: 0\r\n"), 12, secrets_line);
+  EXPECT_EQ(report, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaultCases),
+                         testing::title_name<::testing::TestParamInfo<FaultCase>>);
+
+}  // namespace
+}  // namespace tallymap
