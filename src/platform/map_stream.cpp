@@ -2,13 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tallymap {
 namespace {
@@ -16,39 +11,9 @@ namespace {
 constexpr int kEndOfInput = -1;
 constexpr int kReadFailed = -2;
 
-[[maybe_unused]] bool is_special(unsigned char c) {
-  return c == '\n' || c == kCarriageReturn || c == kCtrlZ || c == '\0';
-}
-
-// Index of the first LF, CR, Ctrl-Z or NUL in p[0, size), or size. p may be
-// read up to size + 15 bytes.
-std::size_t find_special(const char* p, std::size_t size) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  const __m128i eof = _mm_set1_epi8(kCtrlZ);
-  const __m128i nul = _mm_setzero_si128();
-  for (; i < size; i += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, eof), _mm_cmpeq_epi8(chunk, nul)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return std::min(size, i + static_cast<std::size_t>(__builtin_ctz(mask)));
-  }
-  return size;
-#else
-  for (; i < size; ++i) {
-    if (is_special(static_cast<unsigned char>(p[i]))) return i;
-  }
-  return size;
-#endif
-}
-
 bool refill(MapStream& s) {
   if (s.source_done) return false;
-  long n = s.read(s.context, s.block.data(), s.block_bytes);
+  long n = s.read(s.context, s.block, s.block_bytes);
   s.pos = 0;
   if (n <= 0) {
     s.end = 0;
@@ -57,6 +22,7 @@ bool refill(MapStream& s) {
     return false;
   }
   s.end = static_cast<std::size_t>(n);
+  mark_bytes(s.block, s.end, s.filter, s.special_bits.data(), s.pair_bits.data());
   return true;
 }
 
@@ -72,6 +38,10 @@ void deliver(const char* text, std::size_t taken, MapLine& line) {
   line.text = text;
   line.size = size;
 }
+
+}  // namespace
+
+namespace map_stream_detail {
 
 // Byte by byte, for every line the fast path does not take: lines that
 // cross a block, and lines with a lone CR, a Ctrl-Z, a NUL or no room.
@@ -98,10 +68,16 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
     if (c == '\n' || taken == kMaxLineChars) break;
   }
   deliver(s.line, taken, line);
+  // A copied line is marked on its own; its buffer is padded for that.
+  std::uint64_t specials[kLineBitWords + 1] = {};
+  mark_bytes(s.line, line.size, s.filter, specials, s.line_pair_bits);
+  line.pair_bits = s.line_pair_bits;
+  line.pair_from = 0;
+  line.may_match = !s.filtering || (line.size >= 2 && any_bit(line.pair_bits, 0, line.size - 1));
   return true;
 }
 
-}  // namespace
+}  // namespace map_stream_detail
 
 void open_map_stream(MapStream& stream, MapReadFn read, void* context,
                      std::size_t block_bytes) {
@@ -110,44 +86,22 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context,
   stream.block_bytes = std::max<std::size_t>(block_bytes, 1);
   // Reopening with the same size keeps the block: its bytes are always
   // initialised, and only [pos, end) is ever taken as input.
-  if (stream.block.size() != stream.block_bytes + kScanPadding) {
-    stream.block.assign(stream.block_bytes + kScanPadding, '\0');
+  if (stream.block_storage.size() != stream.block_bytes + kScanPadding + kPageBytes) {
+    stream.block_storage.assign(stream.block_bytes + kScanPadding + kPageBytes, '\0');
+    auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
+    stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
+    stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
   }
+  stream.filter = PairFilter{};
+  stream.filtering = false;
   stream.pos = stream.end = 0;
   stream.source_done = stream.source_failed = stream.ended = false;
 }
 
-bool read_map_line(MapStream& s, MapLine& line) {
-  if (s.ended) return false;
-  // Fast path: the whole line lies in the block and ends with LF or CR LF,
-  // or fills the 254 characters, with no other special byte in it. The
-  // line is then handed out in place.
-  if (s.pos < s.end) {
-    const char* p = s.block.data() + s.pos;
-    std::size_t avail = s.end - s.pos;
-    std::size_t window = std::min(avail, kMaxLineChars);
-    std::size_t k = find_special(p, window);
-    if (k < window) {
-      if (p[k] == '\n') {
-        line.text = p;
-        line.size = k;
-        s.pos += k + 1;
-        return true;
-      }
-      if (p[k] == kCarriageReturn && k + 1 < avail && p[k + 1] == '\n') {
-        line.text = p;
-        line.size = k;
-        s.pos += k + 2;
-        return true;
-      }
-    } else if (window == kMaxLineChars) {
-      line.text = p;
-      line.size = kMaxLineChars;
-      s.pos += kMaxLineChars;
-      return true;
-    }
-  }
-  return read_line_bytewise(s, line);
+void set_line_filter(MapStream& stream, const BytePairs& pairs) {
+  stream.filter = prepare_pair_filter(pairs);
+  stream.filtering = true;
 }
 
 long read_file_source(void* context, char* buffer, std::size_t size) {

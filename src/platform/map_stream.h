@@ -5,8 +5,12 @@
 // all of them in read_map_line and nowhere else.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include "platform/byte_marks.h"
 
 namespace tallymap {
 
@@ -15,6 +19,9 @@ constexpr std::size_t kDefaultMapBlockBytes = 256 * 1024;
 // Every line handed out can be read this many bytes past its end, so that
 // the line matcher may load whole vectors without checking the end first.
 constexpr std::size_t kScanPadding = 64;
+constexpr std::size_t kPageBytes = 4096;
+// Words of bits that cover one line.
+constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1a';  // DOS end-of-file mark
@@ -27,13 +34,24 @@ struct MapStream {
   MapReadFn read = nullptr;
   void* context = nullptr;
   std::size_t block_bytes = 0;
-  std::vector<char> block;  // block_bytes + kScanPadding, allocated at open
+  // block_bytes + kScanPadding bytes, starting at a page boundary: the
+  // kernel copies a read into a page-aligned buffer much faster.
+  char* block = nullptr;
+  std::vector<char> block_storage;
   std::size_t pos = 0;
   std::size_t end = 0;
   bool source_done = false;  // the source said end or error
   bool source_failed = false;
   bool ended = false;  // the input has ended; no further line
+  // Marks of the current block (platform/byte_marks.h), and the byte pairs
+  // that make a line worth a closer look.
+  std::vector<std::uint64_t> special_bits;
+  std::vector<std::uint64_t> pair_bits;
+  PairFilter filter;
+  bool filtering = false;
+  // A line that had to be copied, and its pair marks.
   char line[kMaxLineChars + kScanPadding] = {};
+  std::uint64_t line_pair_bits[kLineBitWords + 1] = {};
 };
 
 // One line: its text up to its first NUL byte, without the LF that ended it.
@@ -41,15 +59,72 @@ struct MapStream {
 struct MapLine {
   const char* text = nullptr;
   std::size_t size = 0;
+  // False only when the line holds none of the filter's byte pairs.
+  bool may_match = true;
+  // With a filter: bit pair_from + i of pair_bits is set when a filter pair
+  // starts at text[i] (for i + 1 < size).
+  const std::uint64_t* pair_bits = nullptr;
+  std::size_t pair_from = 0;
 };
 
 void open_map_stream(MapStream& stream, MapReadFn read, void* context,
                      std::size_t block_bytes = kDefaultMapBlockBytes);
 
+// Lines that hold none of `pairs` are delivered with may_match false.
+// Set before the first read_map_line.
+void set_line_filter(MapStream& stream, const BytePairs& pairs);
+
+namespace map_stream_detail {
+bool read_line_bytewise(MapStream& s, MapLine& line);
+
+// The first special byte at or after `from`, or `limit`.
+inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_t limit) {
+  const std::uint64_t* bits = s.special_bits.data();
+  std::size_t w = from >> 6;
+  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
+  while (word == 0) {
+    if ((++w << 6) >= limit) return limit;
+    word = bits[w];
+  }
+  std::size_t at = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
+  return at < limit ? at : limit;
+}
+
+inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line) {
+  line.text = s.block + s.pos;
+  line.size = size;
+  line.pair_bits = s.pair_bits.data();
+  line.pair_from = s.pos;
+  // A pair counts when both of its bytes are in the line.
+  line.may_match = !s.filtering || (size >= 2 && any_bit(line.pair_bits, s.pos, size - 1));
+  s.pos = next;
+  return true;
+}
+}  // namespace map_stream_detail
+
 // Delivers the next line under the text-mode rules, or returns false once
 // the input has ended (end of file, Ctrl-Z at the start of a line, or a read
 // error, which drops the part of the line read before it).
-bool read_map_line(MapStream& stream, MapLine& line);
+inline bool read_map_line(MapStream& s, MapLine& line) {
+  using namespace map_stream_detail;
+  // Fast path: the whole line lies in the block and ends with LF or CR LF,
+  // or fills the 254 characters, with no other special byte in it. The
+  // line is then handed out in place.
+  if (s.pos < s.end) {
+    std::size_t window = s.pos + std::min(s.end - s.pos, kMaxLineChars);
+    std::size_t k = next_special(s, s.pos, window);
+    const char* block = s.block;
+    if (k < window) {
+      if (block[k] == '\n') return take_in_place(s, k - s.pos, k + 1, line);
+      if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == '\n') {
+        return take_in_place(s, k - s.pos, k + 2, line);
+      }
+    } else if (window - s.pos == kMaxLineChars) {
+      return take_in_place(s, kMaxLineChars, window, line);
+    }
+  }
+  return read_line_bytewise(s, line);
+}
 
 // Sources. A file descriptor (context points at the int) and a memory span.
 long read_file_source(void* context, char* buffer, std::size_t size);

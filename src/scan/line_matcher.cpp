@@ -14,28 +14,53 @@ namespace tallymap {
 namespace {
 
 constexpr int kMaxNeedles = 64;
-constexpr int kMaxFirstBytes = 8;
-constexpr int kKeyNeedle = -1;  // Needle::category of a key test text
+constexpr std::size_t kMaxNeedleBytes = 32;  // compared as two 16-byte vectors
+constexpr int kKeyNeedle = -1;               // Needle::category of a key test text
+
+// Byte pairs that stand in every pattern and key but seldom in brush face
+// lines, "// brush" comments, texture names (city4_6, {trigger, metal1_2)
+// or the keys of uncounted entities ("classname" holds "ss" and "me", so
+// "message" is found by its "sa"). Each text is looked for where the first
+// of these pairs that it holds stands.
+const char* const kFilterPairs[] = {"r_", "m_", "n_", "o_", "gi", "wn", "ad", "sa", "dt", "ds"};
+constexpr int kFilterPairCount = sizeof kFilterPairs / sizeof *kFilterPairs;
+static_assert(kFilterPairCount <= kMaxBytePairs);
 
 struct Needle {
   const char* text;
   std::size_t length;
-  int category;  // or kKeyNeedle
-  int index;     // list index of the pattern, or key test index
+  std::size_t pair_offset;  // where the needle's filter pair stands in it
+  int category;             // or kKeyNeedle
+  int index;                // list index of the pattern, or key test index
+  int row;                  // the pattern's row
+  // The needle's last four bytes (fewer for a shorter one) as a quick
+  // rejection before the full compare.
+  std::size_t tail_offset;
+  std::uint32_t tail;
+  std::uint32_t tail_mask;
+  // The text and a mask of its bytes, zero-padded to kMaxNeedleBytes.
+  alignas(16) unsigned char bytes[kMaxNeedleBytes];
+  alignas(16) unsigned char mask[kMaxNeedleBytes];
 };
 
-// All patterns and key texts, grouped by first byte. A position is looked
-// at only when its byte starts some needle and its byte pair starts some
-// needle; only then are that first byte's needles compared in full.
+// All patterns and key texts, grouped by their filter pair: a filter pair
+// found at position p names the needles that may start at p - pair_offset.
 struct Matcher {
   Needle needles[kMaxNeedles];
-  int bucket_begin[256];
-  int bucket_end[256];
-  std::uint64_t bigram_bits[65536 / 64];
-  unsigned char first_bytes[kMaxFirstBytes];
-  bool starts_needle[256];
-  std::size_t min_length;
+  int group_begin[kFilterPairCount + 1];  // needles of pair k: [begin[k], begin[k + 1])
+  unsigned char group_of_pair[65536];     // 1 + k for filter pair k, 0 for other pairs
+  BytePairs filter;
 };
+
+inline std::uint32_t load32(const char* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+inline unsigned pair_code(const char* p) {
+  return static_cast<unsigned char>(p[0]) | static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8;
+}
 
 void fail_build(const char* why) {
   // The tables outgrew the matcher's fixed sizes: a build-time mistake
@@ -44,69 +69,95 @@ void fail_build(const char* why) {
   std::abort();
 }
 
-Matcher build_matcher() {
-  Matcher m{};
+Matcher* build_matcher() {
+  static Matcher m{};
   Needle all[kMaxNeedles];
+  int group[kMaxNeedles];
   int count = 0;
-  auto add = [&](const char* text, int category, int index) {
+  auto add = [&](const char* text, int category, int index, int row) {
     if (count == kMaxNeedles) fail_build("too many needles");
-    all[count++] = Needle{text, std::strlen(text), category, index};
+    Needle& n = all[count];
+    n = Needle{text, std::strlen(text), 0, category, index, row, 0, 0, 0, {}, {}};
+    if (n.length < 2 || n.length > kMaxNeedleBytes) fail_build("needle of 2 to 32 bytes expected");
+    group[count] = -1;
+    for (std::size_t at = 0; at + 1 < n.length && group[count] < 0; ++at) {
+      for (int k = 0; k < kFilterPairCount; ++k) {
+        if (std::memcmp(text + at, kFilterPairs[k], 2) == 0) {
+          group[count] = k;
+          n.pair_offset = at;
+          break;
+        }
+      }
+    }
+    if (group[count] < 0) fail_build("needle without a filter pair");
+    std::memcpy(n.bytes, text, n.length);
+    std::memset(n.mask, 0xFF, n.length);
+    n.tail_offset = n.length >= 4 ? n.length - 4 : 0;
+    n.tail = load32(reinterpret_cast<const char*>(n.bytes) + n.tail_offset);
+    n.tail_mask = load32(reinterpret_cast<const char*>(n.mask) + n.tail_offset);
+    ++count;
   };
   for (int c = 0; c < kCategoryCount; ++c) {
     PatternList list = pattern_list(static_cast<Category>(c));
-    for (int i = 0; i < list.count; ++i) add(list.patterns[i].text, c, i);
+    for (int i = 0; i < list.count; ++i) add(list.patterns[i].text, c, i, list.patterns[i].row);
   }
-  for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k);
+  for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k, -1);
 
-  m.min_length = static_cast<std::size_t>(-1);
-  int first_count = 0;
   int placed = 0;
-  for (int byte = 0; byte < 256; ++byte) {
-    m.bucket_begin[byte] = placed;
+  for (int k = 0; k < kFilterPairCount; ++k) {
+    m.group_begin[k] = placed;
     for (int i = 0; i < count; ++i) {
-      const Needle& n = all[i];
-      if (static_cast<unsigned char>(n.text[0]) != byte) continue;
-      if (n.length < 2) fail_build("needle shorter than two bytes");
-      m.needles[placed++] = n;
-      if (n.length < m.min_length) m.min_length = n.length;
-      unsigned pair = static_cast<unsigned char>(n.text[0]) |
-                      static_cast<unsigned>(static_cast<unsigned char>(n.text[1])) << 8;
-      m.bigram_bits[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+      if (group[i] == k) m.needles[placed++] = all[i];
     }
-    m.bucket_end[byte] = placed;
-    if (placed > m.bucket_begin[byte]) {
-      if (first_count == kMaxFirstBytes) fail_build("too many first bytes");
-      m.first_bytes[first_count++] = static_cast<unsigned char>(byte);
-      m.starts_needle[byte] = true;
-    }
+    m.group_of_pair[pair_code(kFilterPairs[k])] = static_cast<unsigned char>(k + 1);
+    m.filter.first[k] = static_cast<unsigned char>(kFilterPairs[k][0]);
+    m.filter.second[k] = static_cast<unsigned char>(kFilterPairs[k][1]);
   }
-  // Unused vector slots repeat the first byte, so the compare loop has a
-  // fixed length.
-  for (int i = first_count; i < kMaxFirstBytes; ++i) m.first_bytes[i] = m.first_bytes[0];
-  return m;
+  m.group_begin[kFilterPairCount] = placed;
+  m.filter.count = kFilterPairCount;
+  return &m;
 }
 
-const Matcher kMatcher = build_matcher();
+const Matcher& kMatcher = *build_matcher();
 
-inline void check_position(const char* text, std::size_t size, std::size_t i, LineMatch& match) {
+// The needles of the filter pair at text[p].
+inline void check_pair(const char* text, std::size_t size, std::size_t p, LineMatch& match) {
   const Matcher& m = kMatcher;
-  unsigned pair = static_cast<unsigned char>(text[i]) |
-                  static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])) << 8;
-  if (((m.bigram_bits[pair >> 6] >> (pair & 63)) & 1) == 0) return;
-  std::size_t left = size - i;
-  unsigned char first = static_cast<unsigned char>(text[i]);
-  for (int k = m.bucket_begin[first]; k < m.bucket_end[first]; ++k) {
-    const Needle& n = m.needles[k];
-    if (n.length > left || n.text[1] != text[i + 1] ||
-        std::memcmp(text + i + 2, n.text + 2, n.length - 2) != 0) {
-      continue;
-    }
+  if (p + 1 >= size) return;  // both bytes of the pair must be in the line
+  int k = m.group_of_pair[pair_code(text + p)] - 1;
+  if (k < 0) return;
+  for (int g = m.group_begin[k]; g < m.group_begin[k + 1]; ++g) {
+    const Needle& n = m.needles[g];
+    if (p < n.pair_offset) continue;
+    std::size_t start = p - n.pair_offset;
+    if (n.length > size - start) continue;
+    const char* at = text + start;
+    if ((load32(at + n.tail_offset) & n.tail_mask) != n.tail) continue;
+#if defined(__SSE2__)
+    // The line is readable well past its end, so a needle is compared as
+    // two masked vectors, without a call.
+    const __m128i* bytes = reinterpret_cast<const __m128i*>(n.bytes);
+    const __m128i* mask = reinterpret_cast<const __m128i*>(n.mask);
+    __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    __m128i differ = _mm_or_si128(_mm_and_si128(_mm_xor_si128(t0, bytes[0]), mask[0]),
+                                  _mm_and_si128(_mm_xor_si128(t1, bytes[1]), mask[1]));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF) continue;
+#else
+    if (std::memcmp(at, n.text, n.length) != 0) continue;
+#endif
     if (n.category == kKeyNeedle) {
       match.keys |= std::uint32_t{1} << n.index;
     } else if (n.index > match.pattern_index[n.category]) {
       match.pattern_index[n.category] = n.index;
+      match.rows[n.category] = n.row;
     }
   }
+}
+
+void clear(LineMatch& match) {
+  for (int c = 0; c < kCategoryCount; ++c) match.pattern_index[c] = match.rows[c] = -1;
+  match.keys = 0;
 }
 
 int classify(Category category, const char* text, std::size_t size) {
@@ -117,40 +168,21 @@ int classify(Category category, const char* text, std::size_t size) {
 
 }  // namespace
 
-void match_line(const char* text, std::size_t size, LineMatch& match) {
-  for (int& index : match.pattern_index) index = -1;
-  match.keys = 0;
-  const Matcher& m = kMatcher;
-  if (size < m.min_length) return;
-  std::size_t last_start = size - m.min_length;  // no needle starts later
-#if defined(__SSE2__)
-  __m128i first[kMaxFirstBytes];
-  for (int i = 0; i < kMaxFirstBytes; ++i) first[i] = _mm_set1_epi8(static_cast<char>(m.first_bytes[i]));
-  for (std::size_t base = 0; base <= last_start; base += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
-    __m128i hit = _mm_cmpeq_epi8(chunk, first[0]);
-    for (int i = 1; i < kMaxFirstBytes; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, first[i]));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    std::size_t span = last_start - base + 1;
-    if (span < 16) mask &= (1u << span) - 1;
-    while (mask != 0) {
-      std::size_t i = base + static_cast<std::size_t>(__builtin_ctz(mask));
-      mask &= mask - 1;
-      check_position(text, size, i, match);
-    }
-  }
-#else
-  for (std::size_t i = 0; i <= last_start; ++i) {
-    if (m.starts_needle[static_cast<unsigned char>(text[i])]) check_position(text, size, i, match);
-  }
-#endif
+void match_line_pairs(const MapLine& line, LineMatch& match) {
+  clear(match);
+  if (line.size < 2) return;
+  for_each_bit(line.pair_bits, line.pair_from, line.size - 1,
+               [&](std::size_t p) { check_pair(line.text, line.size, p, match); });
 }
 
-int matched_row(const LineMatch& match, Category category) {
-  int index = match.pattern_index[category];
-  if (index < 0) return -1;
-  return pattern_list(category).patterns[index].row;
+void match_line(const char* text, std::size_t size, LineMatch& match) {
+  clear(match);
+  for (std::size_t p = 0; p + 1 < size; ++p) check_pair(text, size, p, match);
 }
+
+const BytePairs& line_filter_pairs() { return kMatcher.filter; }
+
+int matched_row(const LineMatch& match, Category category) { return match.rows[category]; }
 
 int classify_monster(const char* text, std::size_t size) { return classify(kMonster, text, size); }
 int classify_item(const char* text, std::size_t size) { return classify(kItem, text, size); }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_marks.h"
+#include "platform/map_stream.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
@@ -16,6 +18,8 @@ struct LineMatch {
   // Per category: the list index of the last pattern, in list order, that
   // the line holds; -1 when it holds none.
   int pattern_index[kCategoryCount];
+  // The row that pattern selects, or -1.
+  int rows[kCategoryCount];
   // Bit i is set when the line holds the text of key test i.
   std::uint32_t keys;
 };
@@ -23,6 +27,14 @@ struct LineMatch {
 // `text` must be readable up to size + kScanPadding bytes (map_stream.h);
 // only text[0, size) takes part.
 void match_line(const char* text, std::size_t size, LineMatch& match);
+
+// The same for a line whose filter pairs the map stream has marked
+// (MapLine::pair_bits): only the needles of those pairs are compared.
+void match_line_pairs(const MapLine& line, LineMatch& match);
+
+// Byte pairs of which every pattern and key text holds one: a line without
+// any of them holds no text of the tables (set on the map stream).
+const BytePairs& line_filter_pairs();
 
 // The row of `category` that a matched line selects, or -1.
 int matched_row(const LineMatch& match, Category category);

@@ -112,19 +112,16 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   pending.spawnflags = 0;
 }
 
-void scan_line(ScanState& state, const char* text, std::size_t size, TallyStore& store) {
-  if (is_block_line(text, size)) {
-    if (std::memchr(text, '{', size) != nullptr) {
-      state.depth = bump(state.depth);
-      return;  // an opening line takes part in nothing else
-    }
-    state.depth = drop(state.depth);  // once per line, however many braces
-  }
-  PendingEntity& pending = state.pending;
-  if (state.depth == 0) commit_entity(pending, state.world, store);
+namespace {
 
+// Classification and the key tests, for a line that may hold their texts.
+// Kept out of line: most lines of a map are brush faces that never get here.
+[[gnu::noinline]] void scan_texts(ScanState& state, const MapLine& line, TallyStore& store) {
+  const char* text = line.text;
+  const std::size_t size = line.size;
+  PendingEntity& pending = state.pending;
   LineMatch match;
-  match_line(text, size, match);
+  match_line_pairs(line, match);
 
   // Classification stays closed while a row is pending, so the first line
   // of an entity that names a class decides it. Categories in order.
@@ -139,7 +136,6 @@ void scan_line(ScanState& state, const char* text, std::size_t size, TallyStore&
       }
     }
   }
-
   if (match.keys == 0) return;
   switch (kKeyTests[__builtin_ctz(match.keys)].action) {
     case kReadOrigin: {
@@ -170,10 +166,28 @@ void scan_line(ScanState& state, const char* text, std::size_t size, TallyStore&
   }
 }
 
+
+}  // namespace
+
+void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
+  const char* text = line.text;
+  const std::size_t size = line.size;
+  if (is_block_line(text, size)) {
+    if (text[0] == '{' || std::memchr(text, '{', size) != nullptr) {
+      state.depth = bump(state.depth);
+      return;  // an opening line takes part in nothing else
+    }
+    state.depth = drop(state.depth);  // once per line, however many braces
+  }
+  if (state.depth == 0) commit_entity(state.pending, state.world, store);
+  if (line.may_match) scan_texts(state, line, store);
+}
+
 void scan_map(MapStream& stream, TallyStore& store) {
+  set_line_filter(stream, line_filter_pairs());
   ScanState state;
   MapLine line;
-  while (read_map_line(stream, line)) scan_line(state, line.text, line.size, store);
+  while (read_map_line(stream, line)) scan_line(state, line, store);
 }
 
 }  // namespace tallymap

@@ -28,9 +28,10 @@ struct ScanState {
 // Reads the stream to its end and counts into the store.
 void scan_map(MapStream& stream, TallyStore& store);
 
-// Handles one line; what scan_map does for every line read. `text` must be
-// readable up to size + kScanPadding bytes.
-void scan_line(ScanState& state, const char* text, std::size_t size, TallyStore& store);
+// Handles one line; what scan_map does for every line read. The text must
+// be readable up to size + kScanPadding bytes. A line with may_match false
+// holds no pattern or key text, and is spared the search for them.
+void scan_line(ScanState& state, const MapLine& line, TallyStore& store);
 
 // The value of a `"key"<sep>"value"` line, into a kWorldValueBytes buffer.
 void extract_value(const char* text, std::size_t size, char* destination);

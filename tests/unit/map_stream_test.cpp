@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/process.h"
+#include "scan/line_matcher.h"
 #include "support/scan_text.h"
 
 namespace tallymap {
@@ -83,6 +85,114 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
   EXPECT_TRUE(read_map_line(stream, line));
   EXPECT_FALSE(read_map_line(stream, line));
   EXPECT_FALSE(read_map_line(stream, line));
+}
+
+}  // namespace
+}  // namespace tallymap
+
+namespace tallymap {
+namespace {
+
+BytePairs some_pairs() {
+  BytePairs pairs;
+  for (const char* pair : {"r_", "ab", "\r\n", "xx", "}{", "a\x1a"}) {
+    pairs.first[pairs.count] = static_cast<unsigned char>(pair[0]);
+    pairs.second[pairs.count] = static_cast<unsigned char>(pair[1]);
+    ++pairs.count;
+  }
+  return pairs;
+}
+
+// Nine pairs that share no byte: more than eight buckets, none mergeable.
+BytePairs unbucketable_pairs() {
+  BytePairs pairs;
+  for (const char* pair : {"az", "by", "cx", "dw", "ev", "fu", "gt", "hs", "ir"}) {
+    pairs.first[pairs.count] = static_cast<unsigned char>(pair[0]);
+    pairs.second[pairs.count] = static_cast<unsigned char>(pair[1]);
+    ++pairs.count;
+  }
+  return pairs;
+}
+
+std::string random_map_bytes(unsigned seed, std::size_t size) {
+  std::mt19937 random(seed);
+  const char alphabet[] = "ab_rx{}\n\n\n\r\x1a\t \"mnogiwsdtzycevfuh";
+  std::string bytes(size, ' ');
+  for (char& c : bytes) c = alphabet[random() % (sizeof alphabet - 1)];
+  for (int i = 0; i < 20; ++i) bytes[random() % size] = '\0';
+  for (int i = 0; i < 3; ++i) bytes.insert(random() % size, std::string(300, 'a'));
+  return bytes;
+}
+
+TEST(LineFilter, EveryLineCarriesExactlyItsOwnPairs) {
+  for (const BytePairs& pairs : {some_pairs(), line_filter_pairs()})
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::string bytes = random_map_bytes(seed, 5000);
+    for (std::size_t block : kBlockSizes) {
+      MemorySource source{bytes.data(), bytes.size()};
+      MapStream stream;
+      open_map_stream(stream, read_memory_source, &source, block);
+      set_line_filter(stream, pairs);
+      MapLine line;
+      while (read_map_line(stream, line)) {
+        std::vector<std::size_t> expected, found;
+        for (std::size_t i = 0; i + 1 < line.size; ++i) {
+          for (int k = 0; k < pairs.count; ++k) {
+            if (static_cast<unsigned char>(line.text[i]) == pairs.first[k] &&
+                static_cast<unsigned char>(line.text[i + 1]) == pairs.second[k]) {
+              expected.push_back(i);
+              break;
+            }
+          }
+        }
+        if (line.size >= 2) {
+          for_each_bit(line.pair_bits, line.pair_from, line.size - 1,
+                       [&](std::size_t i) { found.push_back(i); });
+        }
+        ASSERT_EQ(found, expected) << "seed " << seed << " block " << block;
+        ASSERT_EQ(line.may_match, !expected.empty()) << "seed " << seed << " block " << block;
+      }
+    }
+  }
+}
+
+TEST(ByteMarks, EveryVariantMarksAlike) {
+  // The scanner's ten pairs merge into nibble buckets; nine unrelated pairs
+  // cannot, and take the compares.
+  ASSERT_TRUE(prepare_pair_filter(line_filter_pairs()).nibble_tables);
+  ASSERT_TRUE(prepare_pair_filter(some_pairs()).nibble_tables);
+  ASSERT_FALSE(prepare_pair_filter(unbucketable_pairs()).nibble_tables);
+  for (const BytePairs& test_pairs : {some_pairs(), unbucketable_pairs(), line_filter_pairs()}) {
+  PairFilter pairs = prepare_pair_filter(test_pairs);
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::string bytes = random_map_bytes(seed, 4096);
+    for (std::size_t size : {0u, 1u, 63u, 64u, 65u, 1000u, 4096u}) {
+      std::vector<char> data(bytes.begin(), bytes.begin() + static_cast<long>(size));
+      data.resize(size + 128, 'r');
+      std::vector<std::uint64_t> want_s(size / 64 + 2), want_p(size / 64 + 2);
+      mark_bytes(data.data(), size, pairs, want_s.data(), want_p.data(), MarkVariant::kScalar);
+      for (MarkVariant variant : {MarkVariant::kSse2, MarkVariant::kAvx2, MarkVariant::kBest}) {
+        if (!mark_variant_available(variant)) continue;
+        std::vector<std::uint64_t> s(size / 64 + 2), p(size / 64 + 2);
+        mark_bytes(data.data(), size, pairs, s.data(), p.data(), variant);
+        EXPECT_EQ(s, want_s) << "size " << size;
+        EXPECT_EQ(p, want_p) << "size " << size;
+      }
+    }
+  }
+  }
+}
+
+TEST(ByteMarks, BitRangesAtWordEdges) {
+  std::uint64_t bits[4] = {std::uint64_t{1} << 63, 1, 0, std::uint64_t{1} << 5};
+  EXPECT_TRUE(any_bit(bits, 63, 1));
+  EXPECT_FALSE(any_bit(bits, 0, 63));
+  EXPECT_TRUE(any_bit(bits, 60, 5));
+  EXPECT_FALSE(any_bit(bits, 65, 132));
+  EXPECT_TRUE(any_bit(bits, 65, 133));
+  std::vector<std::size_t> seen;
+  for_each_bit(bits, 62, 136, [&](std::size_t i) { seen.push_back(i); });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 135}));
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// Google Benchmark of the line handling, in MB/s: the scanner as the tool
+// runs it, the line reader alone, and a straightforward per-pattern
+// substring search over the same lines for comparison.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/map_maker.h"
+#include "platform/map_stream.h"
+#include "scan/class_tables.h"
+#include "scan/map_scanner.h"
+#include "tally/tally_store.h"
+
+namespace {
+
+// The example maps repeated to 16 MB: with their brushes written once (the
+// examples' own mix, mostly entity lines) or as often as real maps have them.
+const std::string& sample_map(int brush_copies) {
+  static std::string maps_by_copies[16];
+  std::string& map = maps_by_copies[brush_copies];
+  if (map.empty()) map = [&] {
+    std::vector<std::string> maps;
+    for (const char* name : {"tower.map", "keep.map"}) {
+      std::ifstream in(std::string(TALLYMAP_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      maps.push_back(text.str());
+    }
+    return tallymap::bench::make_big_map(maps, 16 << 20, brush_copies);
+  }();
+  return map;
+}
+
+template <typename PerLine>
+void over_lines(benchmark::State& state, PerLine per_line) {
+  const std::string& map = sample_map(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    tallymap::MemorySource source{map.data(), map.size()};
+    static tallymap::MapStream stream;
+    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source);
+    tallymap::MapLine line;
+    while (tallymap::read_map_line(stream, line)) per_line(line);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.size()));
+}
+
+void BM_ScanMap(benchmark::State& state) {
+  const std::string& map = sample_map(static_cast<int>(state.range(0)));
+  static tallymap::TallyStore store;
+  for (auto _ : state) {
+    tallymap::init_tally_store(store);
+    tallymap::MemorySource source{map.data(), map.size()};
+    static tallymap::MapStream stream;
+    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source);
+    tallymap::scan_map(stream, store);
+    benchmark::DoNotOptimize(store.monsters[0].counts[0]);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.size()));
+}
+
+void BM_ReadLinesOnly(benchmark::State& state) {
+  std::size_t total = 0;
+  over_lines(state, [&](const tallymap::MapLine& line) { total += line.size; });
+  benchmark::DoNotOptimize(total);
+}
+
+// The straightforward way: a substring search for every pattern and key
+// on every line, plus the brace tests.
+void BM_PerPatternSearch(benchmark::State& state) {
+  std::vector<std::string_view> texts;
+  for (int c = 0; c < tallymap::kCategoryCount; ++c) {
+    tallymap::PatternList list = tallymap::pattern_list(static_cast<tallymap::Category>(c));
+    for (int i = 0; i < list.count; ++i) texts.emplace_back(list.patterns[i].text);
+  }
+  for (const tallymap::KeyTest& key : tallymap::kKeyTests) texts.emplace_back(key.text);
+  std::size_t found = 0;
+  over_lines(state, [&](const tallymap::MapLine& line) {
+    std::string_view view(line.text, line.size);
+    found += view.find('{') != std::string_view::npos;
+    found += view.find('}') != std::string_view::npos;
+    for (std::string_view text : texts) found += view.find(text) != std::string_view::npos;
+  });
+  benchmark::DoNotOptimize(found);
+}
+
+// Argument: brush copies; 1 is the examples' own mix, 6 that of real maps.
+BENCHMARK(BM_ScanMap)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesOnly)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerPatternSearch)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

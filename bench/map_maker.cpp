@@ -1,0 +1,91 @@
+#include "bench/map_maker.h"
+
+#include "scan/class_tables.h"
+
+namespace tallymap::bench {
+namespace {
+
+// Splits a well-formed example map into its entities, each with the
+// comment lines before it, writing each brush block `brush_copies` times.
+std::vector<std::string> entities_of(const std::string& map, int brush_copies) {
+  std::vector<std::string> entities;
+  std::string current, brush;
+  int depth = 0;
+  std::size_t start = 0;
+  while (start < map.size()) {
+    std::size_t end = map.find('\n', start);
+    end = end == std::string::npos ? map.size() : end + 1;
+    std::string line = map.substr(start, end - start);
+    start = end;
+    std::size_t first = line.find_first_not_of(" \t");
+    char lead = first == std::string::npos ? '\0' : line[first];
+    if (lead == '{') ++depth;
+    if (depth >= 2) {
+      brush += line;
+    } else {
+      current += line;
+    }
+    if (lead == '}') {
+      --depth;
+      if (depth == 1) {
+        for (int i = 0; i < brush_copies; ++i) current += brush;
+        brush.clear();
+      } else if (depth == 0) {
+        entities.push_back(current);
+        current.clear();
+      }
+    }
+  }
+  return entities;
+}
+
+}  // namespace
+
+std::string make_big_map(const std::vector<std::string>& example_maps, std::size_t target_bytes,
+                         int brush_copies) {
+  std::vector<std::string> entities;
+  for (const std::string& map : example_maps) {
+    for (std::string& entity : entities_of(map, brush_copies)) entities.push_back(std::move(entity));
+  }
+  std::string out;
+  out.reserve(target_bytes + 65536);
+  for (const std::string& entity : entities) out += entity;
+  while (out.size() < target_bytes) {
+    for (const std::string& entity : entities) {
+      if (entity.find("info_player_deathmatch") == std::string::npos) out += entity;
+    }
+  }
+  return out;
+}
+
+LineMix line_mix(const std::string& map) {
+  std::size_t lines = 0, faces = 0;
+  bool at_start = true, leading = true;
+  for (char c : map) {
+    if (at_start) {
+      ++lines;
+      at_start = false;
+      leading = true;
+    }
+    if (leading && c != ' ' && c != '\t') {
+      faces += c == '(';
+      leading = false;
+    }
+    if (c == '\n') at_start = true;
+  }
+  if (lines == 0) return {0, 0};
+  return {static_cast<double>(map.size()) / static_cast<double>(lines),
+          static_cast<double>(faces) / static_cast<double>(lines)};
+}
+
+std::string table_texts() {
+  std::string out;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    PatternList list = pattern_list(static_cast<Category>(c));
+    for (int i = 0; i < list.count; ++i) out += std::string(list.patterns[i].text) + "\n";
+  }
+  for (const KeyTest& key : kKeyTests) out += std::string(key.text) + "\n";
+  return out;
+}
+
+}  // namespace tallymap::bench

@@ -1,0 +1,32 @@
+// Builds large maps for the benchmarks out of the project's example maps.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tallymap::bench {
+
+// The example maps' text, repeated entity by entity to at least
+// `target_bytes`, with every brush written `brush_copies` times. Deathmatch
+// spawn points come from the first copy only: a real large map is large by
+// its brushes and entities, not by thousands of spawn points, and the
+// spawn list is the one thing the tool keeps.
+std::string make_big_map(const std::vector<std::string>& example_maps, std::size_t target_bytes,
+                         int brush_copies = 1);
+
+// How many brush copies give the examples the line mix of real maps.
+// Saved levels are mostly brush faces: the 291 maps of shared/corpus
+// average 69 bytes a line, 52% of them brush faces.
+constexpr int kRealisticBrushCopies = 6;
+
+struct LineMix {
+  double bytes_per_line;
+  double brush_face_share;  // lines whose first non-blank is "("
+};
+LineMix line_mix(const std::string& map);
+
+// Every pattern and key text of the class tables, one a line, for grep -F.
+std::string table_texts();
+
+}  // namespace tallymap::bench
