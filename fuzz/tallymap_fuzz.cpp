@@ -2,14 +2,18 @@
 // report writer, the code the binary runs, with both streams in memory.
 // The scan runs twice, with the tool's block size and with a tiny one that
 // sends every line down the byte-by-byte path; the two reports must agree.
+// Then every line's match is checked against a plain substring search.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/map_stream.h"
 #include "platform/report_stream.h"
 #include "report/report.h"
+#include "scan/class_tables.h"
+#include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
 
@@ -34,6 +38,37 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
   return out;
 }
 
+// Every line's match, found through the stream's pair marks, against a
+// plain substring search for every table text.
+void check_matcher(const std::uint8_t* data, std::size_t size) {
+  tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
+  static tallymap::MapStream stream;
+  tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, 4096);
+  tallymap::set_line_filter(stream, tallymap::line_filter_pairs());
+  tallymap::MapLine line;
+  while (tallymap::read_map_line(stream, line)) {
+    std::string_view text(line.text, line.size);
+    tallymap::LineMatch fast;
+    tallymap::match_line_pairs(line, fast);
+    std::uint32_t keys = 0;
+    for (int k = 0; k < tallymap::kKeyActionCount; ++k) {
+      if (text.find(tallymap::kKeyTests[k].text) != std::string_view::npos) keys |= 1u << k;
+    }
+    bool any = keys != 0;
+    for (int c = 0; c < tallymap::kCategoryCount; ++c) {
+      tallymap::PatternList list = tallymap::pattern_list(static_cast<tallymap::Category>(c));
+      int row = -1;
+      for (int i = 0; i < list.count; ++i) {
+        if (text.find(list.patterns[i].text) != std::string_view::npos) row = list.patterns[i].row;
+      }
+      if (fast.rows[c] != row) std::abort();
+      any = any || row >= 0;
+    }
+    if (fast.keys != keys) std::abort();
+    if (any && !line.may_match) std::abort();  // the filter dropped a line it needed
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tiny = report_for(data, size, 3);
   if (whole != tiny) std::abort();  // the two line paths disagree
   if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
+  check_matcher(data, size);
   return 0;
 }
