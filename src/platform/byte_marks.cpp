@@ -89,38 +89,6 @@ void mark_sse2(const char* data, std::size_t size, const BytePairs& bp, std::uin
   }
 }
 
-__attribute__((target("avx2"))) void mark_avx2(const char* data, std::size_t size, const BytePairs& bp,
-                                               std::uint64_t* specials, std::uint64_t* pairs) {
-  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-  const __m256i eof = _mm256_set1_epi8(static_cast<char>(kCtrlZByte)), nul = _mm256_setzero_si256();
-  __m256i first[kMaxBytePairs], second[kMaxBytePairs];
-  for (int k = 0; k < kMaxBytePairs; ++k) {
-    first[k] = _mm256_set1_epi8(static_cast<char>(padded_first(bp, k)));
-    second[k] = _mm256_set1_epi8(static_cast<char>(padded_second(bp, k)));
-  }
-  std::size_t words = (size + 63) / 64;
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t s = 0, p = 0;
-    for (int part = 0; part < 2; ++part) {
-      const char* at = data + w * 64 + part * 32;
-      __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(c0, lf), _mm256_cmpeq_epi8(c0, cr)),
-                                    _mm256_or_si256(_mm256_cmpeq_epi8(c0, eof), _mm256_cmpeq_epi8(c0, nul)));
-      __m256i pair = _mm256_setzero_si256();
-#pragma GCC unroll 12
-      for (int k = 0; k < kMaxBytePairs; ++k) {
-        pair = _mm256_or_si256(
-            pair, _mm256_and_si256(_mm256_cmpeq_epi8(c0, first[k]), _mm256_cmpeq_epi8(c1, second[k])));
-      }
-      s |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hit))) << (part * 32);
-      p |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(pair))) << (part * 32);
-    }
-    specials[w] = s;
-    pairs[w] = bp.count > 0 ? p : 0;
-  }
-}
-
 bool has_avx2() {
   static const bool yes = [] {
     __builtin_cpu_init();
@@ -237,11 +205,12 @@ void mark_bytes(const char* data, std::size_t size, const PairFilter& filter,
   const BytePairs& byte_pairs = filter.pairs;
 #if defined(TALLYMAP_X86)
   if (variant == MarkVariant::kBest) variant = has_avx2() ? MarkVariant::kAvx2 : MarkVariant::kSse2;
-  if (variant == MarkVariant::kAvx2) {
-    if (filter.nibble_tables) return mark_avx2_nibbles(data, size, filter, specials, pairs);
-    return mark_avx2(data, size, byte_pairs, specials, pairs);
+  // AVX2 brings the nibble tables; pairs that they cannot describe are
+  // compared pair by pair with SSE2.
+  if (variant == MarkVariant::kAvx2 && filter.nibble_tables) {
+    return mark_avx2_nibbles(data, size, filter, specials, pairs);
   }
-  if (variant == MarkVariant::kSse2) return mark_sse2(data, size, byte_pairs, specials, pairs);
+  if (variant != MarkVariant::kScalar) return mark_sse2(data, size, byte_pairs, specials, pairs);
 #endif
   mark_scalar(data, size, byte_pairs, specials, pairs);
 }

@@ -31,6 +31,7 @@ struct PairFilter {
 
 PairFilter prepare_pair_filter(const BytePairs& pairs);
 
+// kAvx2 uses the nibble tables where the filter has them, else kSse2.
 enum class MarkVariant { kScalar, kSse2, kAvx2, kBest };
 
 // Marks data[0, size). Bit i of specials[i / 64] is set when data[i] is a
