@@ -71,7 +71,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
   // A copied line is marked on its own; its buffer is padded for that.
   std::uint64_t specials[kLineBitWords + 1] = {};
   mark_bytes(s.line, line.size, s.filter, specials, s.line_pair_bits);
-  line.pair_bits = s.line_pair_bits;
+  line.pair_bits = s.filtering ? s.line_pair_bits : nullptr;
   line.pair_from = 0;
   line.may_match = !s.filtering || (line.size >= 2 && any_bit(line.pair_bits, 0, line.size - 1));
   return true;

@@ -62,7 +62,7 @@ struct MapLine {
   // False only when the line holds none of the filter's byte pairs.
   bool may_match = true;
   // With a filter: bit pair_from + i of pair_bits is set when a filter pair
-  // starts at text[i] (for i + 1 < size).
+  // starts at text[i] (for i + 1 < size). Without one: null.
   const std::uint64_t* pair_bits = nullptr;
   std::size_t pair_from = 0;
 };
@@ -93,7 +93,7 @@ inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_
 inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line) {
   line.text = s.block + s.pos;
   line.size = size;
-  line.pair_bits = s.pair_bits.data();
+  line.pair_bits = s.filtering ? s.pair_bits.data() : nullptr;
   line.pair_from = s.pos;
   // A pair counts when both of its bytes are in the line.
   line.may_match = !s.filtering || (size >= 2 && any_bit(line.pair_bits, s.pos, size - 1));

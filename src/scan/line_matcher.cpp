@@ -169,6 +169,7 @@ int classify(Category category, const char* text, std::size_t size) {
 }  // namespace
 
 void match_line_pairs(const MapLine& line, LineMatch& match) {
+  if (line.pair_bits == nullptr) return match_line(line.text, line.size, match);
   clear(match);
   if (line.size < 2) return;
   for_each_bit(line.pair_bits, line.pair_from, line.size - 1,

@@ -29,7 +29,8 @@ struct LineMatch {
 void match_line(const char* text, std::size_t size, LineMatch& match);
 
 // The same for a line whose filter pairs the map stream has marked
-// (MapLine::pair_bits): only the needles of those pairs are compared.
+// (MapLine::pair_bits): only the needles of those pairs are compared. A
+// line of an unfiltered stream is searched whole.
 void match_line_pairs(const MapLine& line, LineMatch& match);
 
 // Byte pairs of which every pattern and key text holds one: a line without

@@ -342,3 +342,22 @@ TEST(ExampleMaps, TodaysEditorLayout) {
 
 }  // namespace
 }  // namespace tallymap
+
+namespace tallymap {
+namespace {
+
+TEST(ScanLine, LinesOfAnUnfilteredStreamAreSearchedWhole) {
+  const std::string map = "{\n\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n}\n";
+  MemorySource source{map.data(), map.size()};
+  MapStream stream;
+  open_map_stream(stream, read_memory_source, &source);
+  TallyStore store;
+  init_tally_store(store);
+  ScanState state;
+  MapLine line;
+  while (read_map_line(stream, line)) scan_line(state, line, store);
+  EXPECT_EQ(testing::describe(store), "        DOG:0,1,1,1\n" + std::string(kNothing));
+}
+
+}  // namespace
+}  // namespace tallymap
