@@ -13,6 +13,7 @@
 #include "bench/map_maker.h"
 #include "platform/map_stream.h"
 #include "scan/class_tables.h"
+#include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
 
@@ -43,6 +44,7 @@ void over_lines(benchmark::State& state, PerLine per_line) {
     tallymap::MemorySource source{map.data(), map.size()};
     static tallymap::MapStream stream;
     tallymap::open_map_stream(stream, tallymap::read_memory_source, &source);
+    tallymap::set_line_filter(stream, tallymap::line_filter_pairs());  // as scan_map reads
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) per_line(line);
   }

@@ -58,6 +58,7 @@ void mark_scalar(const char* data, std::size_t size, const BytePairs& bp, std::u
 
 #if defined(TALLYMAP_X86)
 
+template <bool kWithPairs>
 void mark_sse2(const char* data, std::size_t size, const BytePairs& bp, std::uint64_t* specials,
                std::uint64_t* pairs) {
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
@@ -78,7 +79,7 @@ void mark_sse2(const char* data, std::size_t size, const BytePairs& bp, std::uin
                                  _mm_or_si128(_mm_cmpeq_epi8(c0, eof), _mm_cmpeq_epi8(c0, nul)));
       __m128i pair = _mm_setzero_si128();
 #pragma GCC unroll 12
-      for (int k = 0; k < kMaxBytePairs; ++k) {
+      for (int k = 0; k < (kWithPairs ? kMaxBytePairs : 0); ++k) {
         pair = _mm_or_si128(pair, _mm_and_si128(_mm_cmpeq_epi8(c0, first[k]), _mm_cmpeq_epi8(c1, second[k])));
       }
       s |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
@@ -210,7 +211,10 @@ void mark_bytes(const char* data, std::size_t size, const PairFilter& filter,
   if (variant == MarkVariant::kAvx2 && filter.nibble_tables) {
     return mark_avx2_nibbles(data, size, filter, specials, pairs);
   }
-  if (variant != MarkVariant::kScalar) return mark_sse2(data, size, byte_pairs, specials, pairs);
+  if (variant != MarkVariant::kScalar) {
+    if (byte_pairs.count == 0) return mark_sse2<false>(data, size, byte_pairs, specials, pairs);
+    return mark_sse2<true>(data, size, byte_pairs, specials, pairs);
+  }
 #endif
   mark_scalar(data, size, byte_pairs, specials, pairs);
 }
