@@ -96,7 +96,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> tally = {tool, "big"};
   const std::vector<std::string> wc = {"wc", "-l", "big.map"};
   const std::vector<std::string> grep = {"grep", "-c", "-F", "-f", "patterns.txt", "big.map"};
-  run(wc, work);  // bring the file into the page cache
+  // Let the kernel finish writing the new file back, then run each command
+  // once untimed, so that every timed run finds the map in the page cache.
+  sync();
+  run(wc, work);
+  run(tally, work);
+  run(grep, work);
   std::vector<double> t_tally, t_wc, t_grep;
   long rss_big = 0;
   for (int i = 0; i < rounds; ++i) {
