@@ -33,7 +33,6 @@ class ScratchDir {
 
 void write_file(const std::string& path, const std::string& bytes);
 bool read_file(const std::string& path, std::string& bytes);
-bool file_exists(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);  // sorted names
 
 // A gtest parameter name made from a case's `title`.
