@@ -30,10 +30,6 @@ void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
   }
 }
 
-void copy_text(char* destination, const char* source) {
-  std::memcpy(destination, source, kWorldValueBytes);
-}
-
 }  // namespace
 
 int read_numbers(const char* text, std::size_t size, std::size_t position,
@@ -103,10 +99,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   }
   pending.coop = false;
   if (pending.worldspawn) {
-    copy_text(store.world.message, world.message);
-    copy_text(store.world.wad, world.wad);
-    copy_text(store.world.worldtype, world.worldtype);
-    copy_text(store.world.sounds, world.sounds);
+    store.world = world;  // all four values, each replacing the old text whole
     pending.worldspawn = false;
   }
   pending.spawnflags = 0;
@@ -165,7 +158,6 @@ namespace {
     case kKeyActionCount: break;
   }
 }
-
 
 }  // namespace
 
