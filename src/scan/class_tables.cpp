@@ -28,6 +28,9 @@ const ClassPattern kItemPatterns[] = {
     {"item_spikes", kSpikes},     {"item_cells", kCells},
     {"item_rockets", kRockets},   {"item_armor1", kArmor1},
     {"item_armor2", kArmor2},     {"item_armorinv", kArmorInv},
+    // The game's own spelling, with a capital I; the tests are
+    // case-sensitive, so the lower-case pattern alone never finds it.
+    {"item_armorInv", kArmorInv},
 };
 
 const ClassPattern kArtifactPatterns[] = {
@@ -42,9 +45,13 @@ const ClassPattern kArtifactPatterns[] = {
 
 const ClassPattern kWeaponPatterns[] = {
     {"weapon_shotgun", kSupShot},
+    // The game's super shotgun; it does not hold "weapon_shotgun".
+    {"weapon_supershotgun", kSupShot},
     {"weapon_nailgun", kNailgun},
     {"weapon_supernailgun", kSupNailgun},
     {"weapon_granadelauncher", kGranade},
+    // The game spells it with an e; the row keeps its label "GRANADE".
+    {"weapon_grenadelauncher", kGranade},
     {"weapon_rocketlauncher", kRockLaunch},
     {"weapon_lightning", kLightning},
     {"weapon_scattergun", kScattergun},
@@ -68,16 +75,16 @@ const ItemVariant kItemVariants[] = {
 const int kItemVariantCount = count_of(kItemVariants);
 
 const KeyTest kKeyTests[kKeyActionCount] = {
-    {"origin", kReadOrigin},
-    {"spawnflags", kReadSpawnflags},
-    {"wad", kTakeWad},
-    {"message", kTakeMessage},
-    {"worldtype", kTakeWorldtype},
-    {"sounds", kTakeSounds},
-    {"info_player_deathmatch", kDeathmatchSpawn},
-    {"info_player_coop", kCoopSpawn},
-    {"trigger_secret", kSecretArea},
-    {"worldspawn", kWorldspawn},
+    {"origin", kReadOrigin, KeyPlace::kWholeKey},
+    {"spawnflags", kReadSpawnflags, KeyPlace::kWholeKey},
+    {"wad", kTakeWad, KeyPlace::kWholeKey},
+    {"message", kTakeMessage, KeyPlace::kWholeKey},
+    {"worldtype", kTakeWorldtype, KeyPlace::kWholeKey},
+    {"sounds", kTakeSounds, KeyPlace::kWholeKey},
+    {"info_player_deathmatch", kDeathmatchSpawn, KeyPlace::kAnywhere},
+    {"info_player_coop", kCoopSpawn, KeyPlace::kAnywhere},
+    {"trigger_secret", kSecretArea, KeyPlace::kAnywhere},
+    {"worldspawn", kWorldspawn, KeyPlace::kAnywhere},
 };
 
 PatternList pattern_list(Category category) {

@@ -53,17 +53,21 @@ enum KeyAction {
   kKeyActionCount
 };
 
+// Where a key test looks. The six property keys are tested against the
+// line's key, the text between its first two double quotes, so that a value
+// holding "origin" or "wad" (a wad list such as "base.wad;origin.wad", a
+// message about "the wad room") or another key holding the text
+// (TrenchBroom's "_tb_textures") is no property line. The four classnames
+// are found anywhere in the line, as the class patterns are.
+enum class KeyPlace { kWholeKey, kAnywhere };
+
 struct KeyTest {
   const char* text;
   KeyAction action;
+  KeyPlace place;
 };
 
-// In test order: the first text a line holds decides its action.
+// In test order: the first test that a line passes decides its action.
 extern const KeyTest kKeyTests[kKeyActionCount];
-
-// Where the numbers of an "origin" or "spawnflags" line begin: right after
-// `"key"` and the one-character separator and the value's opening quote.
-constexpr std::size_t kOriginValuePosition = 11;
-constexpr std::size_t kSpawnflagsValuePosition = 15;
 
 }  // namespace tallymap

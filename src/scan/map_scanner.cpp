@@ -32,16 +32,15 @@ void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
 
 }  // namespace
 
-int read_numbers(const char* text, std::size_t size, std::size_t position,
+int read_numbers(const char* text, std::size_t size, std::size_t from,
                  std::int32_t* const targets[], int count) {
-  if (position == 0 || size < position) return 0;
-  std::size_t i = position - 1;
+  std::size_t i = from;
   int stored = 0;
   for (; stored < count; ++stored) {
     while (i < size && is_scanf_space(text[i])) ++i;
     bool negative = false;
     if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == size || text[i] < '0' || text[i] > '9') break;
+    if (i >= size || text[i] < '0' || text[i] > '9') break;
     // 32-bit accumulation with wrap-around, in unsigned arithmetic.
     std::uint32_t value = 0;
     while (i < size && text[i] >= '0' && text[i] <= '9') {
@@ -53,30 +52,45 @@ int read_numbers(const char* text, std::size_t size, std::size_t position,
   return stored;
 }
 
-void extract_value(const char* text, std::size_t size, char* destination) {
-  const char* tab = static_cast<const char*>(std::memchr(text, '\t', size));
-  std::size_t start = size;  // an empty value unless a separator is found
-  if (tab != nullptr) {
-    start = static_cast<std::size_t>(tab - text) + 2;
-  } else {
-    // Today's editors (TrenchBroom, J.A.C.K.) separate key and value with a
-    // space; the classic editor wrote a TAB. Without a TAB, the character
-    // after the key's closing quote, the line's second '"', is the separator.
-    const char* first = static_cast<const char*>(std::memchr(text, '"', size));
-    if (first != nullptr) {
-      std::size_t after = static_cast<std::size_t>(first - text) + 1;
-      const char* second = static_cast<const char*>(std::memchr(text + after, '"', size - after));
-      if (second != nullptr) start = static_cast<std::size_t>(second - text) + 3;
+void extract_value(const char* text, std::size_t size, std::size_t from, char* destination) {
+  std::size_t length = 0;
+  if (from < size) {
+    while (from + length < size && text[from + length] != '"' && text[from + length] != '\n') {
+      ++length;
     }
   }
-  std::size_t length = 0;
-  while (start + length < size && text[start + length] != '"' && text[start + length] != '\n') {
-    ++length;
-  }
-  if (start >= size) length = 0;
   if (length > kWorldValueBytes - 1) length = kWorldValueBytes - 1;
-  if (length > 0) std::memcpy(destination, text + start, length);
+  if (length > 0) std::memcpy(destination, text + from, length);
   destination[length] = '\0';
+}
+
+KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits) {
+  // The key is the text between the line's first two double quotes; what
+  // stands before the first one is an indent. QuArK indents key lines with
+  // a TAB, Qoole pads the key into a column ("spawnflags"     "256"), and
+  // the value begins after the first quote that follows the key, wherever
+  // that stands.
+  const char* open = static_cast<const char*>(std::memchr(text, '"', size));
+  std::size_t key_begin = open ? static_cast<std::size_t>(open - text) + 1 : size;
+  const char* close = open ? static_cast<const char*>(std::memchr(text + key_begin, '"', size - key_begin)) : nullptr;
+  std::size_t key_end = close ? static_cast<std::size_t>(close - text) : size;
+  KeyLine decision;
+  for (; key_bits != 0; key_bits &= key_bits - 1) {
+    const KeyTest& test = kKeyTests[__builtin_ctz(key_bits)];
+    if (test.place == KeyPlace::kWholeKey) {
+      std::size_t length = std::strlen(test.text);
+      if (close == nullptr || key_end - key_begin != length ||
+          std::memcmp(text + key_begin, test.text, length) != 0) {
+        continue;
+      }
+      std::size_t after = key_end + 1;
+      const char* quote = static_cast<const char*>(std::memchr(text + after, '"', size - after));
+      decision.value_from = quote ? static_cast<std::size_t>(quote - text) + 1 : size;
+    }
+    decision.action = test.action;
+    return decision;
+  }
+  return decision;
 }
 
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store) {
@@ -130,21 +144,24 @@ namespace {
     }
   }
   if (match.keys == 0) return;
-  switch (kKeyTests[__builtin_ctz(match.keys)].action) {
+  // The lowest set bit is the earliest test in table order whose text the
+  // line holds; decide_key_test goes on from there.
+  const KeyLine key = decide_key_test(text, size, match.keys);
+  switch (key.action) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
-      read_numbers(text, size, kOriginValuePosition, xyz, 3);
+      read_numbers(text, size, key.value_from, xyz, 3);
       break;
     }
     case kReadSpawnflags: {
       std::int32_t* const flags[] = {&pending.spawnflags};
-      read_numbers(text, size, kSpawnflagsValuePosition, flags, 1);
+      read_numbers(text, size, key.value_from, flags, 1);
       break;
     }
-    case kTakeWad: extract_value(text, size, state.world.wad); break;
-    case kTakeMessage: extract_value(text, size, state.world.message); break;
-    case kTakeWorldtype: extract_value(text, size, state.world.worldtype); break;
-    case kTakeSounds: extract_value(text, size, state.world.sounds); break;
+    case kTakeWad: extract_value(text, size, key.value_from, state.world.wad); break;
+    case kTakeMessage: extract_value(text, size, key.value_from, state.world.message); break;
+    case kTakeWorldtype: extract_value(text, size, key.value_from, state.world.worldtype); break;
+    case kTakeSounds: extract_value(text, size, key.value_from, state.world.sounds); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
       store.last_deathmatch_index = bump(store.last_deathmatch_index);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/map_stream.h"
+#include "scan/class_tables.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
@@ -33,12 +34,23 @@ void scan_map(MapStream& stream, TallyStore& store);
 // holds no pattern or key text, and is spared the search for them.
 void scan_line(ScanState& state, const MapLine& line, TallyStore& store);
 
-// The value of a `"key"<sep>"value"` line, into a kWorldValueBytes buffer.
-void extract_value(const char* text, std::size_t size, char* destination);
+// What the key tests decide for a line: its action (kKeyActionCount for
+// none) and where its value begins, right after the first double quote
+// that follows the key's closing quote (size when none follows).
+// `key_bits` are the key test texts that the line holds (LineMatch::keys).
+struct KeyLine {
+  KeyAction action = kKeyActionCount;
+  std::size_t value_from = 0;
+};
+KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits);
 
-// Reads up to `count` numbers as "%d" does, from 1-based `position` on.
+// The text value that begins at `from`, up to the next double quote or the
+// line's end, into a kWorldValueBytes buffer, replacing it whole.
+void extract_value(const char* text, std::size_t size, std::size_t from, char* destination);
+
+// Reads up to `count` numbers as "%d" does, from offset `from` on.
 // Returns how many were stored; the other targets keep their values.
-int read_numbers(const char* text, std::size_t size, std::size_t position,
+int read_numbers(const char* text, std::size_t size, std::size_t from,
                  std::int32_t* const targets[], int count);
 
 // Counts and records the pending entity, then clears it.

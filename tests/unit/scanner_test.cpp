@@ -23,32 +23,31 @@ using testing::scan_text;
 
 struct NumberCase {
   const char* title;
-  std::string line;
-  std::size_t position;
+  std::string text;
+  std::size_t from;  // where reading starts, counted from 0
   int stored;
   std::int32_t x, y, z;  // targets start at 7 7 7
 };
 
 const NumberCase kNumberCases[] = {
-    {"three numbers", "\"origin\"\t\"1 2 3\"", 11, 3, 1, 2, 3},
-    {"signs", "\"origin\" \"-16 +32 -0\"", 11, 3, -16, 32, 0},
-    {"one number keeps y and z", "\"origin\"\t\"12\"", 11, 1, 12, 7, 7},
-    {"a letter ends the reading", "\"origin\"\t\"1 x 3\"", 11, 1, 1, 7, 7},
-    {"a sign without digits", "\"origin\"\t\"- 5 6\"", 11, 0, 7, 7, 7},
-    {"sign at the end of the text", "\"origin\"\t\"4 -", 11, 1, 4, 7, 7},
-    {"numbers run into each other", "\"origin\"\t\"12-5 7\"", 11, 3, 12, -5, 7},
-    {"scanf white space", "\"origin\"\t\"1\t2\v\f3\"", 11, 3, 1, 2, 3},
-    {"32-bit wrap-around", "\"origin\"\t\"4294967297 -2147483649 99999999999\"", 11, 3, 1,
+    {"three numbers", "\"origin\"\t\"1 2 3\"", 10, 3, 1, 2, 3},
+    {"signs", "\"origin\" \"-16 +32 -0\"", 10, 3, -16, 32, 0},
+    {"one number keeps y and z", "\"origin\"\t\"12\"", 10, 1, 12, 7, 7},
+    {"a letter ends the reading", "\"origin\"\t\"1 x 3\"", 10, 1, 1, 7, 7},
+    {"a sign without digits", "\"origin\"\t\"- 5 6\"", 10, 0, 7, 7, 7},
+    {"sign at the end of the text", "\"origin\"\t\"4 -", 10, 1, 4, 7, 7},
+    {"numbers run into each other", "\"origin\"\t\"12-5 7\"", 10, 3, 12, -5, 7},
+    {"scanf white space", "\"origin\"\t\"1\t2\v\f3\"", 10, 3, 1, 2, 3},
+    {"32-bit wrap-around", "\"origin\"\t\"4294967297 -2147483649 99999999999\"", 10, 3, 1,
      2147483647, 1215752191},
-    {"INT32_MIN", "\"origin\"\t\"-2147483648 2147483648 0\"", 11, 3, -2147483647 - 1,
+    {"INT32_MIN", "\"origin\"\t\"-2147483648 2147483648 0\"", 10, 3, -2147483647 - 1,
      -2147483647 - 1, 0},
-    {"text shorter than the position", "\"origin\"", 11, 0, 7, 7, 7},
-    {"text of exactly ten characters", "\"origin\"\t\"", 11, 0, 7, 7, 7},
-    {"position is the last character", "\"origin\"\t\"5", 11, 1, 5, 7, 7},
-    {"quote at the position", "\"message\" \"origin 5\"", 11, 0, 7, 7, 7},
-    {"indented line reads nothing", "\t\"origin\"\t\"1 2 3\"", 11, 0, 7, 7, 7},
-    {"spawnflags position", "\"spawnflags\"\t\"2048\"", 15, 1, 2048, 7, 7},
-    {"spawnflags with a space", "\"spawnflags\" \"-1\"", 15, 1, -1, 7, 7},
+    {"start past the text", "\"origin\"", 10, 0, 7, 7, 7},
+    {"start at the text's end", "\"origin\"\t\"", 10, 0, 7, 7, 7},
+    {"start at the last character", "\"origin\"\t\"5", 10, 1, 5, 7, 7},
+    {"a quote at the start", "\"origin\"\t\"\"5\"", 10, 0, 7, 7, 7},
+    {"spawnflags", "\"spawnflags\"\t\"2048\"", 14, 1, 2048, 7, 7},
+    {"spawnflags with a space", "\"spawnflags\" \"-1\"", 14, 1, -1, 7, 7},
 };
 
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.title; }
@@ -58,8 +57,8 @@ TEST_P(NumberTest, ReadsAsPercentD) {
   const NumberCase& c = GetParam();
   std::int32_t x = 7, y = 7, z = 7;
   std::int32_t* const targets[] = {&x, &y, &z};
-  int count = c.position == kSpawnflagsValuePosition ? 1 : 3;
-  EXPECT_EQ(read_numbers(c.line.data(), c.line.size(), c.position, targets, count), c.stored);
+  int count = c.from == 14 ? 1 : 3;
+  EXPECT_EQ(read_numbers(c.text.data(), c.text.size(), c.from, targets, count), c.stored);
   EXPECT_EQ(x, c.x);
   EXPECT_EQ(y, c.y);
   EXPECT_EQ(z, c.z);
@@ -67,44 +66,89 @@ TEST_P(NumberTest, ReadsAsPercentD) {
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberTest, ::testing::ValuesIn(kNumberCases),
                          testing::title_name<::testing::TestParamInfo<NumberCase>>);
 
-// --- extract_value --------------------------------------------------------
+// --- key lines: which test decides, and the value it takes ----------------
 
-struct ValueCase {
+struct KeyLineCase {
   const char* title;
   std::string line;
-  const char* value;
+  KeyAction action;   // kKeyActionCount: no key test passes
+  std::string value;  // a text value as taken, or the numbers read into 7 7 7
 };
 
-const ValueCase kValueCases[] = {
-    {"TAB form", "\"message\"\t\"The Tower\"", "The Tower"},
-    {"space form", "\"message\" \"The Keep\"", "The Keep"},
-    {"TAB is the last character", "\"message\"\t", ""},
-    {"TAB and quote end the text", "\"message\"\t\"", ""},
-    {"unterminated value", "\"message\"\t\"runs to the end", "runs to the end"},
-    {"indented line gives the key", "\t\"message\"\t\"v\"", "message"},
-    {"any opening character is skipped", "\"message\"\tXvalue\"", "value"},
-    {"TAB wins over the space form", "\"message\" \"a\tb\"", ""},
-    {"space form without a value", "\"message\"", ""},
-    {"space form, quote then end", "\"message\" ", ""},
-    {"no quotes at all", "message The Tower", ""},
-    {"two spaces as separator", "\"message\"  \"x\"", ""},
-    {"longest classic value", "\"a\"\t\"" + std::string(249, 'v'), nullptr},
+constexpr KeyAction kNoKey = kKeyActionCount;
+
+const KeyLineCase kKeyLineCases[] = {
+    // The classic layouts, TAB and space: what they gave before.
+    {"classic TAB origin", "\"origin\"\t\"-64 128 24\"", kReadOrigin, "-64 128 24"},
+    {"classic space origin", "\"origin\" \"1 2 3\"", kReadOrigin, "1 2 3"},
+    {"classic TAB spawnflags", "\"spawnflags\"\t\"1792\"", kReadSpawnflags, "1792 7 7"},
+    {"classic space spawnflags", "\"spawnflags\" \"256\"", kReadSpawnflags, "256 7 7"},
+    {"classic TAB wad", "\"wad\"\t\"gfx/base.wad\"", kTakeWad, "gfx/base.wad"},
+    {"classic space message", "\"message\" \"The Keep\"", kTakeMessage, "The Keep"},
+    {"classic TAB worldtype", "\"worldtype\"\t\"1\"", kTakeWorldtype, "1"},
+    {"classic space sounds", "\"sounds\" \"4\"", kTakeSounds, "4"},
+    {"classname of a spawn point", "\"classname\" \"info_player_deathmatch\"", kDeathmatchSpawn, ""},
+    {"classname anywhere", "\"target\" \"worldspawn\"", kWorldspawn, ""},
+    {"coop before secret in test order", "\"x\" \"trigger_secret info_player_coop\"", kCoopSpawn, ""},
+    {"unterminated value", "\"message\"\t\"runs to the end", kTakeMessage, "runs to the end"},
+    {"longest value of a line", "\"message\"\t\"" + std::string(243, 'm'), kTakeMessage,
+     std::string(243, 'm')},
+    // Key texts inside values or other keys are no key lines.
+    {"wad list holding origin", "\"wad\" \"base.wad;origin.wad\"", kTakeWad, "base.wad;origin.wad"},
+    {"wad folder holding origin", "\"wad\" \"/quake/original/gfx.wad\"", kTakeWad,
+     "/quake/original/gfx.wad"},
+    {"message holding wad", "\"message\" \"The wad room\"", kTakeMessage, "The wad room"},
+    {"message holding origin", "\"message\" \"origin story\"", kTakeMessage, "origin story"},
+    {"message holding sounds", "\"message\" \"sounds of spawnflags\"", kTakeMessage,
+     "sounds of spawnflags"},
+    {"TrenchBroom texture list", "\"_tb_textures\" \"textures/a.wad\"", kNoKey, ""},
+    {"noise holding origin", "\"noise\" \"origin\"", kNoKey, ""},
+    {"key in another case", "\"Origin\" \"1 2 3\"", kNoKey, ""},
+    {"key without quotes", "origin 1 2 3", kNoKey, ""},
+    {"one quote only", "\"wad gfx.wad", kNoKey, ""},
+    // Indents and padding (QuArK, Qoole): the value is found where it stands.
+    {"indented by a TAB", "\t\"origin\"\t\"1 2 3\"", kReadOrigin, "1 2 3"},
+    {"indented by one space", " \"spawnflags\" \"2048\"", kReadSpawnflags, "2048 7 7"},
+    {"indented by two spaces", "  \"message\" \"Hall\"", kTakeMessage, "Hall"},
+    {"TAB-indented text value", "\t\"message\"\t\"v\"", kTakeMessage, "v"},
+    {"padded separator", "\"spawnflags\"     \"1792\"", kReadSpawnflags, "1792 7 7"},
+    {"padded text value", "\"wad\"            \"gfx.wad\"", kTakeWad, "gfx.wad"},
+    {"value with a TAB inside", "\"message\" \"a\tb\"", kTakeMessage, "a\tb"},
+    // A key with no value quote after it: nothing read, an empty text.
+    {"text key alone", "\"message\"", kTakeMessage, ""},
+    {"text key and a TAB", "\"message\"\t", kTakeMessage, ""},
+    {"number key without a quote", "\"origin\" 1 2 3", kReadOrigin, "7 7 7"},
+    {"value opened and ended at once", "\"message\"\t\"", kTakeMessage, ""},
+    {"a letter where the quote was", "\"message\"\tXvalue\"", kTakeMessage, ""},
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.title; }
-class ValueTest : public ::testing::TestWithParam<ValueCase> {};
+void PrintTo(const KeyLineCase& c, std::ostream* os) { *os << c.title; }
+class KeyLineTest : public ::testing::TestWithParam<KeyLineCase> {};
 
-TEST_P(ValueTest, CopiesTheValueWhole) {
-  const ValueCase& c = GetParam();
-  char destination[kWorldValueBytes];
-  std::memset(destination, 'o', sizeof destination - 1);
-  destination[kWorldValueBytes - 1] = '\0';
-  extract_value(c.line.data(), c.line.size(), destination);
-  std::string expected = c.value ? c.value : std::string(249, 'v');
-  EXPECT_EQ(std::string(destination), expected);
+TEST_P(KeyLineTest, DecidesTheActionAndFindsTheValue) {
+  const KeyLineCase& c = GetParam();
+  PaddedLine line(c.line);
+  LineMatch match;
+  match_line(line.text(), line.size(), match);
+  KeyLine key = decide_key_test(line.text(), line.size(), match.keys);
+  EXPECT_EQ(key.action, c.action);
+  std::string value;
+  if (key.action == kReadOrigin || key.action == kReadSpawnflags) {
+    std::int32_t xyz[3] = {7, 7, 7};
+    std::int32_t* const targets[] = {&xyz[0], &xyz[1], &xyz[2]};
+    read_numbers(line.text(), line.size(), key.value_from, targets, key.action == kReadOrigin ? 3 : 1);
+    value = std::to_string(xyz[0]) + " " + std::to_string(xyz[1]) + " " + std::to_string(xyz[2]);
+  } else if (key.action >= kTakeWad && key.action <= kTakeSounds) {
+    char destination[kWorldValueBytes];
+    std::memset(destination, 'o', sizeof destination - 1);
+    destination[kWorldValueBytes - 1] = '\0';
+    extract_value(line.text(), line.size(), key.value_from, destination);
+    value = destination;
+  }
+  EXPECT_EQ(value, c.value);
 }
-INSTANTIATE_TEST_SUITE_P(Values, ValueTest, ::testing::ValuesIn(kValueCases),
-                         testing::title_name<::testing::TestParamInfo<ValueCase>>);
+INSTANTIATE_TEST_SUITE_P(KeyLines, KeyLineTest, ::testing::ValuesIn(kKeyLineCases),
+                         testing::title_name<::testing::TestParamInfo<KeyLineCase>>);
 
 // --- classification and variants ----------------------------------------
 
@@ -128,6 +172,19 @@ const ClassCase kClassCases[] = {
     {"\"noise1\" \"monster_dog\"", kDog, -1, -1, -1},
     {"Monster_dog MONSTER_DOG monster_do", -1, -1, -1, -1},
     {"item_cells weapon_lightning monster_wizard", kWizard, kCells, -1, kLightning},
+    // The game's own spellings, beside the old ones, and both in a line.
+    {"\"classname\" \"weapon_grenadelauncher\"", -1, -1, -1, kGranade},
+    {"\"classname\" \"weapon_granadelauncher\"", -1, -1, -1, kGranade},
+    {"weapon_grenadelauncher weapon_granadelauncher", -1, -1, -1, kGranade},
+    {"\"classname\" \"weapon_supershotgun\"", -1, -1, -1, kSupShot},
+    {"\"classname\" \"weapon_shotgun\"", -1, -1, -1, kSupShot},
+    {"weapon_supershotgun weapon_shotgun", -1, -1, -1, kSupShot},
+    {"weapon_supershotgun weapon_nailgun", -1, -1, -1, kNailgun},
+    {"\"classname\" \"item_armorInv\"", -1, kArmorInv, -1, -1},
+    {"\"classname\" \"item_armorinv\"", -1, kArmorInv, -1, -1},
+    {"item_armorInv item_armorinv", -1, kArmorInv, -1, -1},
+    {"item_armorInv item_armor2", -1, kArmorInv, -1, -1},
+    {"item_armorINV", -1, -1, -1, -1},
 };
 
 TEST(Classify, LastPatternInListOrderWins) {
@@ -220,11 +277,19 @@ const ScanCase kScanCases[] = {
      "dm -1:\ncoop -1 secrets 0\nmessage[Hall] wad[q.wad] worldtype[1] sounds[2]\n"},
     {"no worldspawn leaves the world values empty",
      "{\n\"message\"\t\"Hall\"\n}\n", kNothing},
-    {"message holding wad fills wad",
+    {"message holding wad is a message",
      "{\n\"classname\" \"worldspawn\"\n\"message\" \"The wad room\"\n}\n",
-     "dm -1:\ncoop -1 secrets 0\nmessage[] wad[The wad room] worldtype[] sounds[]\n"},
-    {"message holding origin is not taken",
-     "{\n\"classname\" \"worldspawn\"\n\"message\" \"origin story\"\n}\n", kNothing},
+     "dm -1:\ncoop -1 secrets 0\nmessage[The wad room] wad[] worldtype[] sounds[]\n"},
+    {"message holding origin is a message",
+     "{\n\"classname\" \"worldspawn\"\n\"message\" \"origin story\"\n}\n",
+     "dm -1:\ncoop -1 secrets 0\nmessage[origin story] wad[] worldtype[] sounds[]\n"},
+    {"wad naming origin.wad keeps the wad and the origin",
+     "{\n\"origin\" \"1 2 3\"\n}\n{\n\"classname\" \"worldspawn\"\n\"wad\" \"base.wad;origin.wad\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n}\n",
+     "dm 0: (1 2 3)\ncoop -1 secrets 0\nmessage[] wad[base.wad;origin.wad] worldtype[] sounds[]\n"},
+    {"padded spawnflags keep a weapon out of the skills",
+     "{\n  \"classname\"     \"weapon_supershotgun\"\n  \"spawnflags\"     \"1792\"\n}\n",
+     only("   SUP SHOT:0,0,0,1\n")},
     {"world value cut at 254 characters",
      "{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"" + std::string(260, 'm') + "\"\n}\n",
      "dm -1:\ncoop -1 secrets 0\nmessage[" + std::string(243, 'm') + "] wad[] worldtype[] sounds[]\n"},
