@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 
 namespace tallymap {
 namespace {
@@ -21,19 +22,19 @@ bool equal_ignoring_ascii_case(const std::string& a, const char* b) {
 
 }  // namespace
 
-int open_for_reading(const std::string& path) {
+int open_for_reading(const std::string& path, int& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
     return -1;
   }
   return fd;
-}
-
-int open_for_writing(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 bool close_file(int fd) {

@@ -8,11 +8,8 @@
 namespace tallymap {
 
 // Opens `path` for reading when it is something that reads as a file (not a
-// directory). Returns the descriptor, or -1.
-int open_for_reading(const std::string& path);
-
-// Creates `path` or empties it, for writing. Returns the descriptor, or -1.
-int open_for_writing(const std::string& path);
+// directory). Returns the descriptor, or -1 with the reason in `error`.
+int open_for_reading(const std::string& path, int& error);
 
 // Closes a descriptor; false when the close reports an error.
 bool close_file(int fd);

@@ -105,11 +105,14 @@ void set_line_filter(MapStream& stream, const BytePairs& pairs) {
 }
 
 long read_file_source(void* context, char* buffer, std::size_t size) {
-  int fd = *static_cast<int*>(context);
+  auto* source = static_cast<FileSource*>(context);
   for (;;) {
-    ssize_t n = ::read(fd, buffer, size);
+    ssize_t n = ::read(source->fd, buffer, size);
     if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      source->error = errno;
+      return -1;
+    }
   }
 }
 

@@ -107,6 +107,9 @@ inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapL
 // error, which drops the part of the line read before it).
 inline bool read_map_line(MapStream& s, MapLine& line) {
   using namespace map_stream_detail;
+  // Once ended, always ended: a Ctrl-Z at a line start leaves bytes in the
+  // block that must never be read.
+  if (s.ended) return false;
   // Fast path: the whole line lies in the block and ends with LF or CR LF,
   // or fills the 254 characters, with no other special byte in it. The
   // line is then handed out in place.
@@ -126,7 +129,14 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
   return read_line_bytewise(s, line);
 }
 
-// Sources. A file descriptor (context points at the int) and a memory span.
+// Whether the input ended by a read error rather than at its end.
+inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
+
+// Sources. An open file (context points at a FileSource) and a memory span.
+struct FileSource {
+  int fd = -1;
+  int error = 0;  // the system's reason for a failed read
+};
 long read_file_source(void* context, char* buffer, std::size_t size);
 
 struct MemorySource {

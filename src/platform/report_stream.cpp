@@ -1,8 +1,5 @@
 #include "platform/report_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace tallymap {
@@ -69,18 +66,6 @@ bool flush_report_stream(ReportStream& s) {
     s.used = 0;
   }
   return !s.failed;
-}
-
-bool write_file_sink(void* context, const char* data, std::size_t size) {
-  int fd = *static_cast<int*>(context);
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool write_string_sink(void* context, const char* data, std::size_t size) {

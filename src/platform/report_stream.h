@@ -39,8 +39,8 @@ void report_byte(ReportStream& stream, char byte);
 // Hands the buffered bytes to the sink; false when any write has failed.
 bool flush_report_stream(ReportStream& stream);
 
-// Sinks. A file descriptor (context points at the int) and a std::string.
-bool write_file_sink(void* context, const char* data, std::size_t size);
+// A sink that appends to a std::string (the report file is another,
+// platform/report_file.h).
 bool write_string_sink(void* context, const char* data, std::size_t size);
 
 }  // namespace tallymap

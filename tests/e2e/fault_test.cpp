@@ -102,7 +102,8 @@ const FaultCase kFaultCases[] = {
        map_of(d, kMiniMap);
        ::symlink("/dev/full", (d / "fault.lev").c_str());
      },
-     kSuccess, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, false, false},
+     kBannerLines + "processing \"FAULT.MAP\", please wait...\nERROR: Couldn't write \"fault.lev\".\n", 255,
+     {"fault.lev", "fault.map"}, Report::kNone, 0, false, false},
     // Hostile input: the run completes with the report the bytes call for.
     {"empty map", [](const ScratchDir& d) { map_of(d, ""); }, kSuccess, 0, {"fault.lev", "fault.map"},
      Report::kEmpty, 0, false, false},

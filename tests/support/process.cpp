@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,21 +31,32 @@ std::string slurp_fd(int fd) {
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd) {
-  std::string out_path = cwd + "/.stdout." + std::to_string(::getpid());
-  std::string err_path = cwd + "/.stderr." + std::to_string(::getpid());
+Running start_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const RunOptions& options) {
+  static int serial = 0;
+  Running running;
+  std::string tag = std::to_string(::getpid()) + "." + std::to_string(++serial);
+  running.out_path = cwd + "/.stdout." + tag;
+  running.err_path = cwd + "/.stderr." + tag;
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = ::open(running.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(running.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    // Whatever the test runner ignores, the program gets the defaults.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+    if (options.file_size_limit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -51,23 +64,35 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  running.pid = pid;
+  return running;
+}
+
+RunResult finish_program(Running& running) {
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  ::waitpid(running.pid, &wstatus, 0);
   RunResult result;
-  int fd = ::open(out_path.c_str(), O_RDONLY);
+  int fd = ::open(running.out_path.c_str(), O_RDONLY);
   if (fd >= 0) {
     result.console = slurp_fd(fd);
     ::close(fd);
   }
-  fd = ::open(err_path.c_str(), O_RDONLY);
+  fd = ::open(running.err_path.c_str(), O_RDONLY);
   if (fd >= 0) {
     result.errors = slurp_fd(fd);
     ::close(fd);
   }
-  ::unlink(out_path.c_str());
-  ::unlink(err_path.c_str());
+  ::unlink(running.out_path.c_str());
+  ::unlink(running.err_path.c_str());
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return result;
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const RunOptions& options) {
+  Running running = start_program(program, args, cwd, options);
+  return finish_program(running);
 }
 
 ScratchDir::ScratchDir() {

@@ -10,11 +10,27 @@ struct RunResult {
   std::string console;  // standard output
   std::string errors;   // standard error
   int status = -1;      // exit status 0 to 255, or -1 when killed
+  int signal = 0;       // the signal that killed it, or 0
 };
 
-// Runs `program` with `args` in directory `cwd`.
+struct RunOptions {
+  // Largest file the program may write, in bytes (RLIMIT_FSIZE, with
+  // SIGXFSZ ignored, so that a write past it fails as on a full disk).
+  long file_size_limit = -1;
+};
+
+// Runs `program` with `args` in directory `cwd`, standard input empty.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd);
+                      const std::string& cwd, const RunOptions& options = {});
+
+// The same in two steps, for a test that acts while the program runs.
+struct Running {
+  int pid = -1;
+  std::string out_path, err_path;
+};
+Running start_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const RunOptions& options = {});
+RunResult finish_program(Running& running);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.

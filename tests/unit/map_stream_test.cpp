@@ -78,13 +78,32 @@ TEST(ReadError, EndsTheInputAndDropsThePartialLine) {
 }
 
 TEST(ReadTest, AfterTheEndNoMoreLines) {
-  MemorySource source{"a\x1a", 2};
-  MapStream stream;
-  open_map_stream(stream, read_memory_source, &source, 1);
-  MapLine line;
-  EXPECT_TRUE(read_map_line(stream, line));
-  EXPECT_FALSE(read_map_line(stream, line));
-  EXPECT_FALSE(read_map_line(stream, line));
+  // Each input gives one line and then the end, which holds for good: the
+  // bytes after a Ctrl-Z at a line start, or after a read error, stay unread.
+  struct {
+    std::string input;
+    std::size_t fail_at;
+  } const cases[] = {
+      {"a\x1a", static_cast<std::size_t>(-1)},
+      {"a\n\x1a" "b\n", static_cast<std::size_t>(-1)},
+      {"a\n\x1a" "b\n\x1a" "c\n", static_cast<std::size_t>(-1)},
+      {"a\nb\nc\n", 3},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t block : kBlockSizes) {
+      MemorySource source{c.input.data(), c.input.size()};
+      source.fail_at = c.fail_at;
+      MapStream stream;
+      open_map_stream(stream, read_memory_source, &source, block);
+      MapLine line;
+      ASSERT_TRUE(read_map_line(stream, line));
+      EXPECT_EQ(std::string(line.text, line.size), "a");
+      for (int again = 0; again < 3; ++again) {
+        EXPECT_FALSE(read_map_line(stream, line)) << "block " << block << " read " << again;
+      }
+      EXPECT_EQ(map_stream_failed(stream), c.fail_at == 3);
+    }
+  }
 }
 
 }  // namespace

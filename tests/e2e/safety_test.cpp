@@ -1,0 +1,258 @@
+// No file is ever lost, through the binary: the report replaces the old one
+// whole or not at all, links are followed, the map is never written, and
+// read errors, full disks, signals and concurrent runs leave whole files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/expected_report.h"
+#include "support/process.h"
+
+namespace tallymap {
+namespace {
+
+using testing::list_dir;
+using testing::read_file;
+using testing::run_program;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kBinary = TALLYMAP_BINARY;
+const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
+const char kOldReport[] = "an earlier report\r\n\f";
+const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+const std::string kProcessing = kBannerLines + "processing \"FAULT.MAP\", please wait...\n";
+const std::string kSuccess = kProcessing + "...output sent to \"fault.lev\".\n";
+const std::string kRefused = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
+const std::string kWriteFailed = kProcessing + "ERROR: Couldn't write \"fault.lev\".\n";
+
+std::string file_text(const std::string& path) {
+  std::string text;
+  read_file(path, text);
+  return text;
+}
+
+bool is_link(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool is_report(const std::string& text) {
+  return text.rfind("            MARVOLAN'S STATISTICS\r\n", 0) == 0 && !text.empty() && text.back() == '\f';
+}
+
+// A map of `spawns` deathmatch spawn points: its report grows with them.
+std::string spawn_map(int spawns) {
+  std::string map = kMiniMap;
+  for (int i = 0; i < spawns; ++i) {
+    map += "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"" + std::to_string(i) + " 0 0\"\n}\n";
+  }
+  return map;
+}
+
+// --- links and devices ------------------------------------------------------
+
+struct LinkCase {
+  const char* title;
+  void (*setup)(const ScratchDir&);
+  std::string console;
+  int status;
+  std::vector<std::string> files_after;
+  void (*check)(const ScratchDir&);
+};
+
+const LinkCase kLinkCases[] = {
+    {"symbolic link to the map",
+     [](const ScratchDir& d) { ::symlink("fault.map", (d / "fault.lev").c_str()); }, kRefused, 255,
+     {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
+    {"hard link to the map", [](const ScratchDir& d) { ::link((d / "fault.map").c_str(), (d / "fault.lev").c_str()); },
+     kRefused, 255, {"fault.lev", "fault.map"}, nullptr},
+    {"chain of links to the map",
+     [](const ScratchDir& d) {
+       ::symlink("hop", (d / "fault.lev").c_str());
+       ::symlink("./fault.map", (d / "hop").c_str());
+     },
+     kRefused, 255, {"fault.lev", "fault.map", "hop"}, nullptr},
+    {"link to a report elsewhere",
+     [](const ScratchDir& d) {
+       ::mkdir((d / "out").c_str(), 0755);
+       write_file(d / "out/kept.lev", kOldReport);
+       ::symlink("out/kept.lev", (d / "fault.lev").c_str());
+     },
+     kSuccess, 0, {"fault.lev", "fault.map", "out"},
+     [](const ScratchDir& d) {
+       EXPECT_TRUE(is_link(d / "fault.lev"));
+       EXPECT_TRUE(is_report(file_text(d / "out/kept.lev")));
+       EXPECT_EQ(list_dir(d / "out"), std::vector<std::string>{"kept.lev"});
+     }},
+    {"dangling link makes its target",
+     [](const ScratchDir& d) {
+       ::mkdir((d / "out").c_str(), 0755);
+       ::symlink("out/new.lev", (d / "fault.lev").c_str());
+     },
+     kSuccess, 0, {"fault.lev", "fault.map", "out"},
+     [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "out/new.lev"))); }},
+    {"link loop", [](const ScratchDir& d) { ::symlink("fault.lev", (d / "fault.lev").c_str()); }, kRefused, 255,
+     {"fault.lev", "fault.map"}, nullptr},
+    {"link to /dev/null", [](const ScratchDir& d) { ::symlink("/dev/null", (d / "fault.lev").c_str()); }, kSuccess,
+     0, {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
+    {"link to /dev/full", [](const ScratchDir& d) { ::symlink("/dev/full", (d / "fault.lev").c_str()); },
+     kWriteFailed, 255, {"fault.lev", "fault.map"}, nullptr},
+    {"permission bits of the old report kept",
+     [](const ScratchDir& d) {
+       write_file(d / "fault.lev", kOldReport);
+       ::chmod((d / "fault.lev").c_str(), 0604);
+     },
+     kSuccess, 0, {"fault.lev", "fault.map"},
+     [](const ScratchDir& d) {
+       struct stat info {};
+       ASSERT_EQ(::stat((d / "fault.lev").c_str(), &info), 0);
+       EXPECT_EQ(info.st_mode & 07777, 0604u);
+       EXPECT_TRUE(is_report(file_text(d / "fault.lev")));
+     }},
+    {"a new report as a plain create makes it",
+     [](const ScratchDir&) {}, kSuccess, 0, {"fault.lev", "fault.map"},
+     [](const ScratchDir& d) {
+       mode_t mask = ::umask(0);
+       ::umask(mask);
+       struct stat info {};
+       ASSERT_EQ(::stat((d / "fault.lev").c_str(), &info), 0);
+       EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+     }},
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.title; }
+class LinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTest, ReplacesTheTargetOrRefuses) {
+  const LinkCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  c.setup(dir);
+
+  auto result = run_program(kBinary, {"fault"}, dir.path());
+
+  EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(list_dir(dir.path()), c.files_after) << "no temporary file may be left";
+  EXPECT_EQ(file_text(dir / "fault.map"), kMiniMap) << "the map must never be changed";
+  if (c.check) c.check(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::ValuesIn(kLinkCases),
+                         testing::title_name<::testing::TestParamInfo<LinkCase>>);
+
+// --- failures part way: the old report stays ------------------------------
+
+TEST(Failures, AFullDiskKeepsTheOldReport) {
+  ScratchDir dir;
+  write_file(dir / "fault.map", spawn_map(2000));  // a report of about 46 KB
+  write_file(dir / "fault.lev", kOldReport);
+  testing::RunOptions options;
+  options.file_size_limit = 20000;
+
+  auto result = run_program(kBinary, {"fault"}, dir.path(), options);
+
+  EXPECT_EQ(result.console, kWriteFailed);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
+}
+
+TEST(Failures, AReadErrorIsNoEndOfMap) {
+  // /proc/self/mem opens for reading, and reading its first page fails.
+  int probe = ::open("/proc/self/mem", O_RDONLY);
+  char byte = 0;
+  bool fails = probe >= 0 && ::read(probe, &byte, 1) < 0;
+  if (probe >= 0) ::close(probe);
+  if (!fails) GTEST_SKIP() << "no file here opens and then fails to read";
+  ScratchDir dir;
+  ::symlink("/proc/self/mem", (dir / "fault.map").c_str());
+  write_file(dir / "fault.lev", kOldReport);
+
+  auto result = run_program(kBinary, {"fault"}, dir.path());
+
+  EXPECT_EQ(result.console, kProcessing + "ERROR: Couldn't read \"FAULT.MAP\".\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
+}
+
+// --- signals part way ---------------------------------------------------------
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
+  const int signal_number = GetParam();
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fault.map").c_str(), 0600), 0);
+  write_file(dir / "fault.lev", kOldReport);
+
+  // The map is a FIFO fed by the test: the tool is part way through it for
+  // as long as the test wants.
+  auto running = testing::start_program(kBinary, {"fault"}, dir.path());
+  int feed = ::open((dir / "fault.map").c_str(), O_WRONLY);
+  ASSERT_GE(feed, 0);
+  std::string part = spawn_map(100);
+  ASSERT_EQ(::write(feed, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  bool temporary_seen = false;
+  for (int wait = 0; wait < 1000 && !temporary_seen; ++wait) {
+    for (const std::string& name : list_dir(dir.path())) {
+      temporary_seen = temporary_seen || name.rfind("fault.lev.tmp-", 0) == 0;
+    }
+    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(temporary_seen) << "the report is written to a temporary file beside it";
+  ::kill(running.pid, signal_number);
+  auto result = testing::finish_program(running);
+  ::close(feed);
+
+  EXPECT_EQ(result.signal, signal_number);
+  EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT    ? "SIGINT"
+                                              : info.param == SIGTERM ? "SIGTERM"
+                                                                      : "SIGHUP");
+                         });
+
+// --- two runs at once -----------------------------------------------------------
+
+TEST(Concurrency, TwoRunsOnOneReportNameLeaveOneWholeReport) {
+  // "big" and "big.old" both write big.lev, one report 200 times the size
+  // of the other. The second run starts a little later each round, so that
+  // some round has it write while the first is writing: the moment at which
+  // reports written in place came out as one's head and the other's tail.
+  ScratchDir dir;
+  write_file(dir / "big.map", spawn_map(20000));
+  write_file(dir / "big.old.map", kMiniMap);
+  std::string whole[2];
+  const char* args[2] = {"big", "big.old"};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run_program(kBinary, {args[i]}, dir.path()).status, 0);
+    whole[i] = file_text(dir / "big.lev");
+  }
+  for (int round = 0; round < 40; ++round) {
+    auto first = testing::start_program(kBinary, {args[0]}, dir.path());
+    std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+    auto second = testing::start_program(kBinary, {args[1]}, dir.path());
+    EXPECT_EQ(testing::finish_program(first).status, 0);
+    EXPECT_EQ(testing::finish_program(second).status, 0);
+    std::string report = file_text(dir / "big.lev");
+    ASSERT_TRUE(report == whole[0] || report == whole[1]) << "round " << round << ": " << report.size() << " bytes";
+  }
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"big.lev", "big.map", "big.old.map"}));
+}
+
+}  // namespace
+}  // namespace tallymap
