@@ -6,14 +6,14 @@ namespace {
 constexpr char kMapExtension[] = ".map";  // found case-sensitively, as DOS users typed it
 constexpr char kReportExtension[] = ".lev";
 
+}  // namespace
+
 std::string upper_ascii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
 }
-
-}  // namespace
 
 FileNames derive_file_names(const std::string& argument) {
   std::size_t slash = argument.rfind('/');

@@ -7,7 +7,7 @@ namespace tallymap {
 
 struct FileNames {
   // The completed map file name, upper-cased: what the console and the
-  // report show, and the first spelling tried when opening.
+  // report show.
   std::string map_file_name;
   // The completed map file name in the case it was typed.
   std::string map_as_typed;
@@ -23,5 +23,8 @@ struct FileNames {
 // The name rules apply to the last path component; the directory part is
 // kept as it stands (and upper-cased only in the shown map file name).
 FileNames derive_file_names(const std::string& argument);
+
+// The letters a to z turned into capitals, every other byte kept.
+std::string upper_ascii(std::string text);
 
 }  // namespace tallymap

@@ -43,7 +43,6 @@ const NameCase kNameCases[] = {
     {"leading full stop", {".tower"}, {}, ".TOWER.MAP", "", ".TOWER.MAP", ".lev"},
     {"empty argument", {""}, {}, ".MAP", "", ".MAP", ".lev"},
     {"digits and punctuation stay", {"map_2b"}, {}, "map_2b.map", "", "MAP_2B.MAP", "map_2b.lev"},
-    {"further arguments ignored", {"tower", "extra", "words"}, {}, "TOWER.MAP", "", "TOWER.MAP", "tower.lev"},
     {"found as typed", {"tower"}, {}, "tower.map", "", "TOWER.MAP", "tower.lev"},
     {"found ignoring case", {"tower"}, {}, "Tower.Map", "", "TOWER.MAP", "tower.lev"},
     {"long name", {"a_map_name_far_longer_than_eight_characters.v2"}, {},

@@ -63,32 +63,33 @@ struct FaultCase {
   bool old_report_kept;
   bool needs_non_root;
   const char* argument = "fault";
+  const char* errors = "";  // standard error: the reason of an error line
 };
 
 const FaultCase kFaultCases[] = {
     // Files that cannot be used.
-    {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, false},
+    {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, false, "fault", "tallymap: FAULT.MAP: No such file or directory\n"},
     {"map missing, old report untouched", [](const ScratchDir& d) { write_file(d / "fault.lev", kOldReport); },
-     kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, false},
+     kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, false, "fault", "tallymap: FAULT.MAP: No such file or directory\n"},
     {"map is a directory",
      [](const ScratchDir& d) {
        ::mkdir((d / "fault.map").c_str(), 0755);
        write_file(d / "fault.lev", kOldReport);
      },
-     kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, false},
+     kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, false, "fault", "tallymap: FAULT.MAP: Is a directory\n"},
     {"map cannot be read",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
        ::chmod((d / "fault.map").c_str(), 0);
      },
-     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, true},
+     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, true, "fault", "tallymap: FAULT.MAP: Permission denied\n"},
     {"report path is a directory",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
        ::mkdir((d / "fault.lev").c_str(), 0755);
      },
      kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n", 255, {"fault.lev", "fault.map"},
-     Report::kNone, 0, false, false},
+     Report::kNone, 0, false, false, "fault", "tallymap: fault.lev: Is a directory\n"},
     {"report directory not writable",
      [](const ScratchDir& d) {
        ::mkdir((d / "maps").c_str(), 0755);
@@ -96,14 +97,14 @@ const FaultCase kFaultCases[] = {
        ::chmod((d / "maps").c_str(), 0555);
      },
      kBannerLines + "ERROR: Couldn't open \"maps/fault.lev\" for writing.\n", 255, {"maps"},
-     Report::kNone, 0, false, true, "maps/fault"},
+     Report::kNone, 0, false, true, "maps/fault", "tallymap: maps/fault.lev: Permission denied\n"},
     {"report on a full disk",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
        ::symlink("/dev/full", (d / "fault.lev").c_str());
      },
      kBannerLines + "processing \"FAULT.MAP\", please wait...\nERROR: Couldn't write \"fault.lev\".\n", 255,
-     {"fault.lev", "fault.map"}, Report::kNone, 0, false, false},
+     {"fault.lev", "fault.map"}, Report::kNone, 0, false, false, "fault", "tallymap: fault.lev: No space left on device\n"},
     // Hostile input: the run completes with the report the bytes call for.
     {"empty map", [](const ScratchDir& d) { map_of(d, ""); }, kSuccess, 0, {"fault.lev", "fault.map"},
      Report::kEmpty, 0, false, false},
@@ -145,7 +146,7 @@ TEST_P(FaultTest, EndsAsItShould) {
   auto result = run_program(kBinary, {c.argument}, dir.path());
 
   EXPECT_EQ(result.console, c.console);
-  EXPECT_EQ(result.errors, "") << "a sanitizer or the runtime spoke";
+  EXPECT_EQ(result.errors, c.errors) << "only the reason of an error line goes to standard error";
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(list_dir(dir.path()), c.files_after);
   std::string report;

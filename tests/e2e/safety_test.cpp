@@ -32,6 +32,7 @@ const std::string kProcessing = kBannerLines + "processing \"FAULT.MAP\", please
 const std::string kSuccess = kProcessing + "...output sent to \"fault.lev\".\n";
 const std::string kRefused = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 const std::string kWriteFailed = kProcessing + "ERROR: Couldn't write \"fault.lev\".\n";
+const char kItself[] = "tallymap: fault.lev: is the map file itself\n";
 
 std::string file_text(const std::string& path) {
   std::string text;
@@ -66,20 +67,21 @@ struct LinkCase {
   int status;
   std::vector<std::string> files_after;
   void (*check)(const ScratchDir&);
+  const char* errors = "";
 };
 
 const LinkCase kLinkCases[] = {
     {"symbolic link to the map",
      [](const ScratchDir& d) { ::symlink("fault.map", (d / "fault.lev").c_str()); }, kRefused, 255,
-     {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
+     {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }, kItself},
     {"hard link to the map", [](const ScratchDir& d) { ::link((d / "fault.map").c_str(), (d / "fault.lev").c_str()); },
-     kRefused, 255, {"fault.lev", "fault.map"}, nullptr},
+     kRefused, 255, {"fault.lev", "fault.map"}, nullptr, kItself},
     {"chain of links to the map",
      [](const ScratchDir& d) {
        ::symlink("hop", (d / "fault.lev").c_str());
        ::symlink("./fault.map", (d / "hop").c_str());
      },
-     kRefused, 255, {"fault.lev", "fault.map", "hop"}, nullptr},
+     kRefused, 255, {"fault.lev", "fault.map", "hop"}, nullptr, kItself},
     {"link to a report elsewhere",
      [](const ScratchDir& d) {
        ::mkdir((d / "out").c_str(), 0755);
@@ -100,11 +102,11 @@ const LinkCase kLinkCases[] = {
      kSuccess, 0, {"fault.lev", "fault.map", "out"},
      [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "out/new.lev"))); }},
     {"link loop", [](const ScratchDir& d) { ::symlink("fault.lev", (d / "fault.lev").c_str()); }, kRefused, 255,
-     {"fault.lev", "fault.map"}, nullptr},
+     {"fault.lev", "fault.map"}, nullptr, "tallymap: fault.lev: Too many levels of symbolic links\n"},
     {"link to /dev/null", [](const ScratchDir& d) { ::symlink("/dev/null", (d / "fault.lev").c_str()); }, kSuccess,
      0, {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
     {"link to /dev/full", [](const ScratchDir& d) { ::symlink("/dev/full", (d / "fault.lev").c_str()); },
-     kWriteFailed, 255, {"fault.lev", "fault.map"}, nullptr},
+     kWriteFailed, 255, {"fault.lev", "fault.map"}, nullptr, "tallymap: fault.lev: No space left on device\n"},
     {"permission bits of the old report kept",
      [](const ScratchDir& d) {
        write_file(d / "fault.lev", kOldReport);
@@ -140,6 +142,7 @@ TEST_P(LinkTest, ReplacesTheTargetOrRefuses) {
   auto result = run_program(kBinary, {"fault"}, dir.path());
 
   EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.errors, c.errors);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(list_dir(dir.path()), c.files_after) << "no temporary file may be left";
   EXPECT_EQ(file_text(dir / "fault.map"), kMiniMap) << "the map must never be changed";
@@ -161,6 +164,7 @@ TEST(Failures, AFullDiskKeepsTheOldReport) {
   auto result = run_program(kBinary, {"fault"}, dir.path(), options);
 
   EXPECT_EQ(result.console, kWriteFailed);
+  EXPECT_EQ(result.errors, "tallymap: fault.lev: File too large\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
@@ -180,6 +184,7 @@ TEST(Failures, AReadErrorIsNoEndOfMap) {
   auto result = run_program(kBinary, {"fault"}, dir.path());
 
   EXPECT_EQ(result.console, kProcessing + "ERROR: Couldn't read \"FAULT.MAP\".\n");
+  EXPECT_EQ(result.errors, "tallymap: FAULT.MAP: Input/output error\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));

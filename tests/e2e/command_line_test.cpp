@@ -1,0 +1,179 @@
+// The command line through the binary: several maps, options, reasons on
+// standard error, and the order in which a map's spellings are tried.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/process.h"
+
+namespace tallymap {
+namespace {
+
+using testing::list_dir;
+using testing::read_file;
+using testing::run_program;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kBinary = TALLYMAP_BINARY;
+const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+const std::string kUsage = "ERROR: syntax \"tallymap <map file>\"\n";
+
+// A map whose report names the file it was read from, in its message.
+std::string map_from(const std::string& path) {
+  return "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + path + "\"\n}\n";
+}
+
+std::string done(const std::string& shown, const std::string& report) {
+  return "processing \"" + shown + "\", please wait...\n...output sent to \"" + report + "\".\n";
+}
+
+std::string missing(const std::string& shown) {
+  return "ERROR: Couldn't open \"" + shown + "\" for reading.\n";
+}
+
+struct CommandCase {
+  const char* title;
+  std::vector<std::string> args;
+  std::vector<std::string> maps;  // map files made first
+  std::string console;
+  std::string errors;
+  int status;
+  std::vector<std::pair<std::string, std::string>> reports;  // report file, the map it came from
+};
+
+const CommandCase kCommandCases[] = {
+    {"one map", {"a"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev"), "", 0, {{"a.lev", "a.map"}}},
+    {"three maps", {"a", "b.map", "c"}, {"a.map", "b.map", "c.map"},
+     kBannerLines + done("A.MAP", "a.lev") + done("B.MAP", "b.lev") + done("C.MAP", "c.lev"), "", 0,
+     {{"a.lev", "a.map"}, {"b.lev", "b.map"}, {"c.lev", "c.map"}}},
+    {"a missing map among them", {"a", "gone", "c"}, {"a.map", "c.map"},
+     kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
+     "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
+    {"the same report named twice", {"a", "a.old"}, {"a.map", "a.old.map"},
+     kBannerLines + done("A.MAP", "a.lev") + done("A.OLD.MAP", "a.lev"), "", 0, {{"a.lev", "a.old.map"}}},
+    {"-- before a name that begins with -", {"--", "-x"}, {"-x.map"}, kBannerLines + done("-X.MAP", "-x.lev"),
+     "", 0, {{"-x.lev", "-x.map"}}},
+    {"a path reaches a name that begins with -", {"./-x"}, {"-x.map"},
+     kBannerLines + done("./-X.MAP", "./-x.lev"), "", 0, {{"-x.lev", "-x.map"}}},
+    {"an option after -- is a map", {"--", "--help"}, {"--help.map"},
+     kBannerLines + done("--HELP.MAP", "--help.lev"), "", 0, {{"--help.lev", "--help.map"}}},
+    {"- alone is a map", {"-"}, {"-.map"}, kBannerLines + done("-.MAP", "-.lev"), "", 0, {{"-.lev", "-.map"}}},
+    {"unknown option", {"a", "-x"}, {"a.map"}, kBannerLines + "ERROR: unknown option \"-x\"\n" + kUsage,
+     "tallymap: -x: unknown option\n", 255, {}},
+    {"unknown long option", {"--verbose", "a"}, {"a.map"},
+     kBannerLines + "ERROR: unknown option \"--verbose\"\n" + kUsage, "tallymap: --verbose: unknown option\n", 255, {}},
+    {"no argument", {}, {}, kBannerLines + kUsage,
+     "tallymap: no map file: a map file name is needed; try tallymap --help\n", 255, {}},
+    {"only --", {"--"}, {}, kBannerLines + kUsage,
+     "tallymap: no map file: a map file name is needed; try tallymap --help\n", 255, {}},
+    {"a name too long for the file system", {std::string(300, 'n')}, {},
+     kBannerLines + missing(std::string(300, 'N') + ".MAP"),
+     "tallymap: " + std::string(300, 'N') + ".MAP: File name too long\n", 255, {}},
+    {"version", {"--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
+    {"version after a map", {"a", "--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.title; }
+class CommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTest, HandlesEachArgumentInOrder) {
+  const CommandCase& c = GetParam();
+  ScratchDir dir;
+  std::vector<std::string> files_after;
+  for (const std::string& map : c.maps) {
+    write_file(dir / map, map_from(map));
+    files_after.push_back(map);
+  }
+  for (const auto& report : c.reports) files_after.push_back(report.first);
+  std::sort(files_after.begin(), files_after.end());
+  files_after.erase(std::unique(files_after.begin(), files_after.end()), files_after.end());
+
+  auto result = run_program(kBinary, c.args, dir.path());
+
+  EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.errors, c.errors);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(list_dir(dir.path()), files_after);
+  for (const auto& report : c.reports) {
+    std::string text;
+    ASSERT_TRUE(read_file(dir / report.first, text)) << report.first;
+    EXPECT_NE(text.find("   Message: " + report.second + "\r\n"), std::string::npos) << report.first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, CommandTest, ::testing::ValuesIn(kCommandCases),
+                         testing::title_name<::testing::TestParamInfo<CommandCase>>);
+
+TEST(Help, BothSpellingsShowTheUsageText) {
+  ScratchDir dir;
+  for (const char* option : {"--help", "-h"}) {
+    auto result = run_program(kBinary, {option, "a"}, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.console.rfind("Usage: tallymap [--] <map file>...\n", 0), 0u) << result.console;
+    for (const char* part : {"-h, --help", "--version", "  --  ", ".lev", "man tallymap", "docs/tallymap.1"}) {
+      EXPECT_NE(result.console.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>()) << "nothing is processed";
+  }
+}
+
+// --- which spelling of a map is read ----------------------------------------
+
+struct LookupCase {
+  const char* title;
+  std::vector<std::string> files;  // each holds a map naming itself
+  std::string argument;
+  std::string read;  // the file that must be read, "" for none
+};
+
+const LookupCase kLookupCases[] = {
+    {"as typed before upper case", {"tower.map", "TOWER.MAP"}, "tower", "tower.map"},
+    {"upper case before other spellings", {"TOWER.MAP", "Tower.Map"}, "tower", "TOWER.MAP"},
+    {"typed in upper case", {"TOWER.MAP", "tower.map"}, "TOWER", "TOWER.MAP"},
+    {"other spellings in byte order", {"tower.MAP", "Tower.Map"}, "tower", "Tower.Map"},
+    {"the typed directory before one that differs in case", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "maps/e2m1",
+     "maps/e2m1.map"},
+    {"upper case only in the last component", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "MAPS/e2m1", "MAPS/E2M1.MAP"},
+    {"never in another directory", {"maps/other.map", "MAPS/E2M1.MAP"}, "maps/e2m1", ""},
+    {"any spelling inside the typed directory", {"maps/E2m1.Map", "MAPS/E2M1.MAP"}, "maps/e2m1",
+     "maps/E2m1.Map"},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.title; }
+class LookupTest : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(LookupTest, ReadsTheRightFile) {
+  const LookupCase& c = GetParam();
+  ScratchDir dir;
+  for (const std::string& file : c.files) {
+    std::size_t slash = file.rfind('/');
+    if (slash != std::string::npos) ::mkdir((dir / file.substr(0, slash)).c_str(), 0755);
+    write_file(dir / file, map_from(file));
+  }
+
+  auto result = run_program(kBinary, {c.argument}, dir.path());
+
+  std::string shown;
+  for (char ch : c.argument + ".map") shown += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+  std::string report_name = c.argument + ".lev";
+  if (c.read.empty()) {
+    EXPECT_EQ(result.console, kBannerLines + missing(shown));
+    EXPECT_EQ(result.status, 255);
+    return;
+  }
+  EXPECT_EQ(result.console, kBannerLines + done(shown, report_name));
+  std::string text;
+  ASSERT_TRUE(read_file(dir / report_name, text));
+  EXPECT_NE(text.find("   Message: " + c.read + "\r\n"), std::string::npos) << text.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookup, LookupTest, ::testing::ValuesIn(kLookupCases),
+                         testing::title_name<::testing::TestParamInfo<LookupCase>>);
+
+}  // namespace
+}  // namespace tallymap
