@@ -1,5 +1,7 @@
 #include "driver/names.h"
 
+#include "platform/file_lookup.h"
+
 namespace tallymap {
 namespace {
 
@@ -16,8 +18,7 @@ std::string upper_ascii(std::string text) {
 }
 
 FileNames derive_file_names(const std::string& argument) {
-  std::size_t slash = argument.rfind('/');
-  std::size_t component_start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t component_start = path_component_start(argument);
   std::string directory = argument.substr(0, component_start);
   std::string component = argument.substr(component_start);
 

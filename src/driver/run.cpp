@@ -141,10 +141,10 @@ enum class Request { kMaps, kHelp, kVersion, kUnknownOption };
 
 // Options stand before a "--"; every other argument, and "-" alone, is a
 // map. The first option decides.
-Request read_arguments(int argc, char** argv, std::vector<std::string>& maps, std::string& option) {
+Request read_arguments(const std::vector<std::string>& arguments, std::vector<std::string>& maps,
+                       std::string& option) {
   bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
+  for (const std::string& argument : arguments) {
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
       maps.push_back(argument);
     } else if (argument == "--") {
@@ -163,10 +163,10 @@ Request read_arguments(int argc, char** argv, std::vector<std::string>& maps, st
 
 }  // namespace
 
-int run_tallymap(int argc, char** argv) {
+int run_tallymap(const std::vector<std::string>& arguments) {
   std::vector<std::string> maps;
   std::string option;
-  switch (read_arguments(argc, argv, maps, option)) {
+  switch (read_arguments(arguments, maps, option)) {
     case Request::kHelp: std::fputs(kHelpText, stdout); return kSuccessStatus;
     case Request::kVersion: std::printf("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
     case Request::kUnknownOption:

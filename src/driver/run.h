@@ -1,12 +1,17 @@
 // The spine of a run: argument, names, files, phases, messages, status.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tallymap {
 
-// What the process ends with; the shell sees kFailureStatus as 255.
+// What the process ends with. The DOS tool ended with -1, which DOS and
+// POSIX shells show as 255; Windows would show -1, so 255 it is.
 constexpr int kSuccessStatus = 0;
-constexpr int kFailureStatus = -1;
+constexpr int kFailureStatus = 255;
 
-int run_tallymap(int argc, char** argv);
+// The arguments after the program's name, as UTF-8.
+int run_tallymap(const std::vector<std::string>& arguments);
 
 }  // namespace tallymap

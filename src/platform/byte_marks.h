@@ -10,6 +10,16 @@
 
 namespace tallymap {
 
+// The bytes that end or change a text-mode line: LF ends it, a CR is
+// dropped, a Ctrl-Z (the DOS end-of-file mark) ends it or the input, and a
+// NUL ends its text.
+constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kCarriageReturn = '\r';
+constexpr unsigned char kCtrlZ = 0x1a;
+constexpr unsigned char kNul = 0;
+constexpr unsigned char kSpecialBytes[] = {kLineFeed, kCarriageReturn, kCtrlZ, kNul};
+constexpr std::size_t kSpecialByteCount = sizeof kSpecialBytes;
+
 constexpr int kMaxBytePairs = 12;
 
 struct BytePairs {

@@ -1,8 +1,5 @@
 #include "platform/map_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace tallymap {
@@ -34,7 +31,7 @@ int next_byte(MapStream& s) {
 void deliver(const char* text, std::size_t taken, MapLine& line) {
   const void* nul = std::memchr(text, '\0', taken);
   std::size_t size = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : taken;
-  if (size > 0 && text[size - 1] == '\n') --size;
+  if (size > 0 && text[size - 1] == kLineFeed) --size;
   line.text = text;
   line.size = size;
 }
@@ -65,7 +62,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
       break;
     }
     s.line[taken++] = static_cast<char>(c);
-    if (c == '\n' || taken == kMaxLineChars) break;
+    if (c == kLineFeed || taken == kMaxLineChars) break;
   }
   deliver(s.line, taken, line);
   // A copied line is marked on its own; its buffer is padded for that.
@@ -102,18 +99,6 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context,
 void set_line_filter(MapStream& stream, const BytePairs& pairs) {
   stream.filter = prepare_pair_filter(pairs);
   stream.filtering = true;
-}
-
-long read_file_source(void* context, char* buffer, std::size_t size) {
-  auto* source = static_cast<FileSource*>(context);
-  for (;;) {
-    ssize_t n = ::read(source->fd, buffer, size);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      source->error = errno;
-      return -1;
-    }
-  }
 }
 
 long read_memory_source(void* context, char* buffer, std::size_t size) {

@@ -23,8 +23,6 @@ constexpr std::size_t kPageBytes = 4096;
 // Words of bits that cover one line.
 constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 
-constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = '\x1a';  // DOS end-of-file mark
 
 // A source of map bytes: fills `buffer` with up to `size` bytes and returns
 // how many, 0 at the end of the input, or -1 on a read error.
@@ -118,8 +116,8 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
     std::size_t k = next_special(s, s.pos, window);
     const char* block = s.block;
     if (k < window) {
-      if (block[k] == '\n') return take_in_place(s, k - s.pos, k + 1, line);
-      if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == '\n') {
+      if (block[k] == kLineFeed) return take_in_place(s, k - s.pos, k + 1, line);
+      if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == kLineFeed) {
         return take_in_place(s, k - s.pos, k + 2, line);
       }
     } else if (window - s.pos == kMaxLineChars) {
@@ -132,7 +130,8 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
 // Whether the input ended by a read error rather than at its end.
 inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
 
-// Sources. An open file (context points at a FileSource) and a memory span.
+// Sources. An open file (context points at a FileSource; the reading is
+// the platform's, in file_lookup_<system>.cpp) and a memory span.
 struct FileSource {
   int fd = -1;
   int error = 0;  // the system's reason for a failed read

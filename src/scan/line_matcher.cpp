@@ -6,15 +6,11 @@
 
 #include "scan/class_tables.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tallymap {
 namespace {
 
 constexpr int kMaxNeedles = 64;
-constexpr std::size_t kMaxNeedleBytes = 32;  // compared as two 16-byte vectors
+constexpr std::size_t kMaxNeedleBytes = 32;  // compared as four 64-bit words
 constexpr int kKeyNeedle = -1;               // Needle::category of a key test text
 
 // Byte pairs that stand in every pattern and key but seldom in brush face
@@ -56,6 +52,21 @@ inline std::uint32_t load32(const char* p) {
   std::uint32_t value;
   std::memcpy(&value, p, sizeof value);
   return value;
+}
+
+inline std::uint64_t load64(const void* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Whether the kMaxNeedleBytes at `at` equal the needle where its mask is set.
+inline bool masked_equal(const char* at, const Needle& n) {
+  std::uint64_t differ = 0;
+  for (std::size_t i = 0; i < kMaxNeedleBytes; i += 8) {
+    differ |= (load64(at + i) ^ load64(n.bytes + i)) & load64(n.mask + i);
+  }
+  return differ == 0;
 }
 
 inline unsigned pair_code(const char* p) {
@@ -133,19 +144,9 @@ inline void check_pair(const char* text, std::size_t size, std::size_t p, LineMa
     if (n.length > size - start) continue;
     const char* at = text + start;
     if ((load32(at + n.tail_offset) & n.tail_mask) != n.tail) continue;
-#if defined(__SSE2__)
     // The line is readable well past its end, so a needle is compared as
-    // two masked vectors, without a call.
-    const __m128i* bytes = reinterpret_cast<const __m128i*>(n.bytes);
-    const __m128i* mask = reinterpret_cast<const __m128i*>(n.mask);
-    __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-    __m128i differ = _mm_or_si128(_mm_and_si128(_mm_xor_si128(t0, bytes[0]), mask[0]),
-                                  _mm_and_si128(_mm_xor_si128(t1, bytes[1]), mask[1]));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF) continue;
-#else
-    if (std::memcmp(at, n.text, n.length) != 0) continue;
-#endif
+    // four masked 64-bit words, without a call and on every processor.
+    if (!masked_equal(at, n)) continue;
     if (n.category == kKeyNeedle) {
       match.keys |= std::uint32_t{1} << n.index;
     } else if (n.index > match.pattern_index[n.category]) {

@@ -1,4 +1,5 @@
 #include "platform/file_lookup.h"
+#include "platform/map_stream.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +23,17 @@ bool equal_ignoring_ascii_case(const std::string& a, const char* b) {
 
 }  // namespace
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  // POSIX hands a program its arguments as bytes, which are taken as they
+  // are: UTF-8 on every system of today.
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
+std::size_t path_component_start(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
 int open_for_reading(const std::string& path, int& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -35,6 +47,18 @@ int open_for_reading(const std::string& path, int& error) {
     return -1;
   }
   return fd;
+}
+
+long read_file_source(void* context, char* buffer, std::size_t size) {
+  auto* source = static_cast<FileSource*>(context);
+  for (;;) {
+    ssize_t n = ::read(source->fd, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) {
+      source->error = errno;
+      return -1;
+    }
+  }
 }
 
 bool close_file(int fd) {
