@@ -1,4 +1,4 @@
 #include "driver/run.h"
-#include "platform/file_lookup.h"
+#include "platform/entry.h"
 
-int main(int argc, char** argv) { return tallymap::run_tallymap(tallymap::program_arguments(argc, argv)); }
+int tallymap::program_main(const std::vector<std::string>& arguments) { return run_tallymap(arguments); }

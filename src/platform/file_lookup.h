@@ -1,5 +1,5 @@
-// Files by name: the command line's names, opening and reading the map, and
-// the directory lookup. MS-DOS names were case-insensitive, so a map saved
+// Files by name: where a path's last component begins, opening and
+// reading the map, and the directory lookup. MS-DOS names were case-insensitive, so a map saved
 // as Tower.Map opened as TOWER.MAP; on a case-sensitive file system the
 // driver looks for the name in a few spellings, using these helpers.
 // file_lookup_posix.cpp and file_lookup_windows.cpp hold what differs.
@@ -7,16 +7,12 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace tallymap {
 
 // Opens `path` for reading when it is something that reads as a file (not a
 // directory). Returns the descriptor, or -1 with the reason in `error`.
 int open_for_reading(const std::string& path, int& error);
-
-// The command-line arguments after the program's name, as UTF-8 text.
-std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Where the last component of a path begins: after its last separator ('/',
 // and on Windows '\\' too, or a drive such as "C:"), or 0.

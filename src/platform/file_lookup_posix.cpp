@@ -23,12 +23,6 @@ bool equal_ignoring_ascii_case(const std::string& a, const char* b) {
 
 }  // namespace
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-  // POSIX hands a program its arguments as bytes, which are taken as they
-  // are: UTF-8 on every system of today.
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-}
-
 std::size_t path_component_start(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;

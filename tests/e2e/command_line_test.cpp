@@ -1,7 +1,6 @@
 // The command line through the binary: several maps, options, reasons on
 // standard error, and the order in which a map's spellings are tried.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -152,7 +151,7 @@ TEST_P(LookupTest, ReadsTheRightFile) {
   ScratchDir dir;
   for (const std::string& file : c.files) {
     std::size_t slash = file.rfind('/');
-    if (slash != std::string::npos) ::mkdir((dir / file.substr(0, slash)).c_str(), 0755);
+    if (slash != std::string::npos) testing::make_dir(dir / file.substr(0, slash));
     write_file(dir / file, map_from(file));
   }
 

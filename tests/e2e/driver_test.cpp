@@ -1,6 +1,5 @@
 // The command line, the file names and the console, through the binary.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -65,7 +64,7 @@ class NameTest : public ::testing::TestWithParam<NameCase> {};
 TEST_P(NameTest, OpensTheMapAndWritesTheReport) {
   const NameCase& c = GetParam();
   ScratchDir dir;
-  for (const std::string& d : c.dirs) ASSERT_EQ(::mkdir((dir / d).c_str(), 0755), 0);
+  for (const std::string& d : c.dirs) testing::make_dir(dir / d);
   write_file(dir / c.map, kMiniMap);
   std::string cwd = c.cwd.empty() ? dir.path() : dir / c.cwd;
 

@@ -2,9 +2,9 @@
 // input. Each case gives the exact console, the status, the files left
 // behind and, where there is one, the report.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ namespace tallymap {
 namespace {
 
 using testing::list_dir;
+using testing::reason_line;
 using testing::read_file;
 using testing::run_program;
 using testing::ScratchDir;
@@ -31,8 +32,8 @@ const std::string kSuccess = kBannerLines +
 const std::string kCannotRead = kBannerLines + "ERROR: Couldn't open \"FAULT.MAP\" for reading.\n";
 
 bool is_regular(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored));
 }
 
 void map_of(const ScratchDir& d, const std::string& bytes) { write_file(d / "fault.map", bytes); }
@@ -52,6 +53,10 @@ constexpr std::int32_t kHugeLineSecrets = kHugeLineBytes / 254 + 1;
 
 enum class Report { kNone, kEmpty, kAnyComplete };
 
+// Where a case can hold: the permission cases need a user whom the
+// permissions bind, /dev/full is POSIX's, and locks are Windows'.
+enum class Where { kEverywhere, kPosixAsUser, kPosix, kWindows };
+
 struct FaultCase {
   const char* title;
   void (*setup)(const ScratchDir&);
@@ -61,57 +66,81 @@ struct FaultCase {
   Report report;
   std::int32_t secrets;  // shown by an kEmpty report
   bool old_report_kept;
-  bool needs_non_root;
+  Where where = Where::kEverywhere;
   const char* argument = "fault";
-  const char* errors = "";  // standard error: the reason of an error line
+  std::string errors = "";  // standard error: the reason of an error line
 };
+
+namespace fs = std::filesystem;
+
+const std::string kCannotWrite = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 
 const FaultCase kFaultCases[] = {
     // Files that cannot be used.
-    {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, false, "fault", "tallymap: FAULT.MAP: No such file or directory\n"},
+    {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, Where::kEverywhere,
+     "fault", reason_line("FAULT.MAP", ENOENT)},
     {"map missing, old report untouched", [](const ScratchDir& d) { write_file(d / "fault.lev", kOldReport); },
-     kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, false, "fault", "tallymap: FAULT.MAP: No such file or directory\n"},
+     kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, Where::kEverywhere, "fault",
+     reason_line("FAULT.MAP", ENOENT)},
     {"map is a directory",
      [](const ScratchDir& d) {
-       ::mkdir((d / "fault.map").c_str(), 0755);
+       testing::make_dir(d / "fault.map");
        write_file(d / "fault.lev", kOldReport);
      },
-     kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, false, "fault", "tallymap: FAULT.MAP: Is a directory\n"},
+     kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, Where::kEverywhere, "fault",
+     reason_line("FAULT.MAP", EISDIR)},
     {"map cannot be read",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
-       ::chmod((d / "fault.map").c_str(), 0);
+       fs::permissions(d / "fault.map", fs::perms::none);
      },
-     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, true, "fault", "tallymap: FAULT.MAP: Permission denied\n"},
+     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, Where::kPosixAsUser, "fault",
+     reason_line("FAULT.MAP", EACCES)},
+    {"map locked by another program",
+     [](const ScratchDir& d) {
+       map_of(d, kMiniMap);
+       testing::hold_without_sharing(d / "fault.map");
+     },
+     kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, Where::kWindows, "fault",
+     reason_line("FAULT.MAP", EACCES)},
     {"report path is a directory",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
-       ::mkdir((d / "fault.lev").c_str(), 0755);
+       testing::make_dir(d / "fault.lev");
      },
-     kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n", 255, {"fault.lev", "fault.map"},
-     Report::kNone, 0, false, false, "fault", "tallymap: fault.lev: Is a directory\n"},
+     kCannotWrite, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, false, Where::kEverywhere, "fault",
+     reason_line("fault.lev", EISDIR)},
     {"report directory not writable",
      [](const ScratchDir& d) {
-       ::mkdir((d / "maps").c_str(), 0755);
+       testing::make_dir(d / "maps");
        write_file(d / "maps/fault.map", kMiniMap);
-       ::chmod((d / "maps").c_str(), 0555);
+       fs::permissions(d / "maps", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
      },
-     kBannerLines + "ERROR: Couldn't open \"maps/fault.lev\" for writing.\n", 255, {"maps"},
-     Report::kNone, 0, false, true, "maps/fault", "tallymap: maps/fault.lev: Permission denied\n"},
+     kBannerLines + "ERROR: Couldn't open \"maps/fault.lev\" for writing.\n", 255, {"maps"}, Report::kNone, 0,
+     false, Where::kPosixAsUser, "maps/fault", reason_line("maps/fault.lev", EACCES)},
+    {"report locked by another program",
+     [](const ScratchDir& d) {
+       map_of(d, kMiniMap);
+       write_file(d / "fault.lev", kOldReport);
+       testing::hold_without_sharing(d / "fault.lev");
+     },
+     kCannotWrite, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, false, Where::kWindows, "fault",
+     reason_line("fault.lev", EACCES)},
     {"report on a full disk",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
-       ::symlink("/dev/full", (d / "fault.lev").c_str());
+       fs::create_symlink("/dev/full", d / "fault.lev");
      },
      kBannerLines + "processing \"FAULT.MAP\", please wait...\nERROR: Couldn't write \"fault.lev\".\n", 255,
-     {"fault.lev", "fault.map"}, Report::kNone, 0, false, false, "fault", "tallymap: fault.lev: No space left on device\n"},
+     {"fault.lev", "fault.map"}, Report::kNone, 0, false, Where::kPosix, "fault", reason_line("fault.lev", ENOSPC)},
     // Hostile input: the run completes with the report the bytes call for.
     {"empty map", [](const ScratchDir& d) { map_of(d, ""); }, kSuccess, 0, {"fault.lev", "fault.map"},
-     Report::kEmpty, 0, false, false},
+     Report::kEmpty, 0, false},
     {"only Ctrl-Z", [](const ScratchDir& d) { map_of(d, std::string(1000, '\x1a')); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
     {"only NUL bytes", [](const ScratchDir& d) { map_of(d, std::string(100000, '\0')); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
     {"random binary",
      [](const ScratchDir& d) {
        std::mt19937 random(5);
@@ -119,18 +148,18 @@ const FaultCase kFaultCases[] = {
        for (char& c : bytes) c = static_cast<char>(random());
        map_of(d, bytes);
      },
-     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kAnyComplete, 0, false, false},
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kAnyComplete, 0, false},
     {"a million opening lines", [](const ScratchDir& d) { map_of(d, repeat("{\n", 1000000)); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
     {"a million closing lines", [](const ScratchDir& d) { map_of(d, repeat("}\n", 1000000)); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
     {"one 100 MB line",
      [](const ScratchDir& d) {
        std::string bytes = repeat(kSecretUnit, kHugeLineBytes / kSecretUnit.size() + 1);
        bytes.resize(kHugeLineBytes);
        map_of(d, bytes);
      },
-     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kEmpty, kHugeLineSecrets, false, false},
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kEmpty, kHugeLineSecrets, false},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.title; }
@@ -138,7 +167,11 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EndsAsItShould) {
   const FaultCase& c = GetParam();
-  if (c.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root may read and write every file";
+  if (c.where == Where::kPosixAsUser && testing::running_as_root()) GTEST_SKIP() << "root may read and write every file";
+  if ((c.where == Where::kPosix || c.where == Where::kPosixAsUser) && testing::kOnWindows) {
+    GTEST_SKIP() << "POSIX permissions and devices; Windows has its own case";
+  }
+  if (c.where == Where::kWindows && !testing::kOnWindows) GTEST_SKIP() << "file locks without sharing are Windows'";
   ScratchDir dir;
   c.setup(dir);
   std::string date_before = testing::printed_today();

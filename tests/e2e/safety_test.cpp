@@ -1,16 +1,21 @@
 // No file is ever lost, through the binary: the report replaces the old one
 // whole or not at all, links are followed, the map is never written, and
 // read errors, full disks, signals and concurrent runs leave whole files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "support/expected_report.h"
 #include "support/process.h"
@@ -18,7 +23,10 @@
 namespace tallymap {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::file_text;
 using testing::list_dir;
+using testing::reason_line;
 using testing::read_file;
 using testing::run_program;
 using testing::ScratchDir;
@@ -33,16 +41,11 @@ const std::string kSuccess = kProcessing + "...output sent to \"fault.lev\".\n";
 const std::string kRefused = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 const std::string kWriteFailed = kProcessing + "ERROR: Couldn't write \"fault.lev\".\n";
 const char kItself[] = "tallymap: fault.lev: is the map file itself\n";
-
-std::string file_text(const std::string& path) {
-  std::string text;
-  read_file(path, text);
-  return text;
-}
+const fs::perms kReadWriteRead = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
 
 bool is_link(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  std::error_code ignored;
+  return fs::is_symlink(fs::symlink_status(path, ignored));
 }
 
 bool is_report(const std::string& text) {
@@ -67,26 +70,29 @@ struct LinkCase {
   int status;
   std::vector<std::string> files_after;
   void (*check)(const ScratchDir&);
-  const char* errors = "";
+  std::string errors = "";
+  // Symbolic links, devices and permission bits are POSIX's; Windows keeps
+  // the cases of hard links and plain files.
+  bool posix_only = true;
 };
 
 const LinkCase kLinkCases[] = {
     {"symbolic link to the map",
-     [](const ScratchDir& d) { ::symlink("fault.map", (d / "fault.lev").c_str()); }, kRefused, 255,
+     [](const ScratchDir& d) { fs::create_symlink("fault.map", d / "fault.lev"); }, kRefused, 255,
      {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }, kItself},
-    {"hard link to the map", [](const ScratchDir& d) { ::link((d / "fault.map").c_str(), (d / "fault.lev").c_str()); },
-     kRefused, 255, {"fault.lev", "fault.map"}, nullptr, kItself},
+    {"hard link to the map", [](const ScratchDir& d) { fs::create_hard_link(d / "fault.map", d / "fault.lev"); },
+     kRefused, 255, {"fault.lev", "fault.map"}, nullptr, kItself, false},
     {"chain of links to the map",
      [](const ScratchDir& d) {
-       ::symlink("hop", (d / "fault.lev").c_str());
-       ::symlink("./fault.map", (d / "hop").c_str());
+       fs::create_symlink("hop", d / "fault.lev");
+       fs::create_symlink("./fault.map", d / "hop");
      },
      kRefused, 255, {"fault.lev", "fault.map", "hop"}, nullptr, kItself},
     {"link to a report elsewhere",
      [](const ScratchDir& d) {
-       ::mkdir((d / "out").c_str(), 0755);
+       testing::make_dir(d / "out");
        write_file(d / "out/kept.lev", kOldReport);
-       ::symlink("out/kept.lev", (d / "fault.lev").c_str());
+       fs::create_symlink("out/kept.lev", d / "fault.lev");
      },
      kSuccess, 0, {"fault.lev", "fault.map", "out"},
      [](const ScratchDir& d) {
@@ -96,38 +102,36 @@ const LinkCase kLinkCases[] = {
      }},
     {"dangling link makes its target",
      [](const ScratchDir& d) {
-       ::mkdir((d / "out").c_str(), 0755);
-       ::symlink("out/new.lev", (d / "fault.lev").c_str());
+       testing::make_dir(d / "out");
+       fs::create_symlink("out/new.lev", d / "fault.lev");
      },
      kSuccess, 0, {"fault.lev", "fault.map", "out"},
      [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "out/new.lev"))); }},
-    {"link loop", [](const ScratchDir& d) { ::symlink("fault.lev", (d / "fault.lev").c_str()); }, kRefused, 255,
-     {"fault.lev", "fault.map"}, nullptr, "tallymap: fault.lev: Too many levels of symbolic links\n"},
-    {"link to /dev/null", [](const ScratchDir& d) { ::symlink("/dev/null", (d / "fault.lev").c_str()); }, kSuccess,
+    {"link loop", [](const ScratchDir& d) { fs::create_symlink("fault.lev", d / "fault.lev"); }, kRefused, 255,
+     {"fault.lev", "fault.map"}, nullptr, reason_line("fault.lev", ELOOP)},
+    {"link to /dev/null", [](const ScratchDir& d) { fs::create_symlink("/dev/null", d / "fault.lev"); }, kSuccess,
      0, {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
-    {"link to /dev/full", [](const ScratchDir& d) { ::symlink("/dev/full", (d / "fault.lev").c_str()); },
-     kWriteFailed, 255, {"fault.lev", "fault.map"}, nullptr, "tallymap: fault.lev: No space left on device\n"},
+    {"link to /dev/full", [](const ScratchDir& d) { fs::create_symlink("/dev/full", d / "fault.lev"); },
+     kWriteFailed, 255, {"fault.lev", "fault.map"}, nullptr, reason_line("fault.lev", ENOSPC)},
     {"permission bits of the old report kept",
      [](const ScratchDir& d) {
        write_file(d / "fault.lev", kOldReport);
-       ::chmod((d / "fault.lev").c_str(), 0604);
+       fs::permissions(d / "fault.lev", kReadWriteRead);
      },
      kSuccess, 0, {"fault.lev", "fault.map"},
      [](const ScratchDir& d) {
-       struct stat info {};
-       ASSERT_EQ(::stat((d / "fault.lev").c_str(), &info), 0);
-       EXPECT_EQ(info.st_mode & 07777, 0604u);
+       EXPECT_EQ(fs::status(d / "fault.lev").permissions(), kReadWriteRead);
        EXPECT_TRUE(is_report(file_text(d / "fault.lev")));
      }},
     {"a new report as a plain create makes it",
      [](const ScratchDir&) {}, kSuccess, 0, {"fault.lev", "fault.map"},
      [](const ScratchDir& d) {
-       mode_t mask = ::umask(0);
-       ::umask(mask);
-       struct stat info {};
-       ASSERT_EQ(::stat((d / "fault.lev").c_str(), &info), 0);
-       EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+       auto made = static_cast<unsigned>(fs::status(d / "fault.lev").permissions() & fs::perms::mask);
+       EXPECT_EQ(made, 0666u & ~testing::creation_mask());
      }},
+    {"a plain report replaced", [](const ScratchDir& d) { write_file(d / "fault.lev", kOldReport); }, kSuccess, 0,
+     {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "fault.lev"))); }, "",
+     false},
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.title; }
@@ -135,6 +139,7 @@ class LinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkTest, ReplacesTheTargetOrRefuses) {
   const LinkCase& c = GetParam();
+  if (c.posix_only && testing::kOnWindows) GTEST_SKIP() << "symbolic links, devices and modes are POSIX's";
   ScratchDir dir;
   write_file(dir / "fault.map", kMiniMap);
   c.setup(dir);
@@ -155,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::ValuesIn(kLinkCases),
 // --- failures part way: the old report stays ------------------------------
 
 TEST(Failures, AFullDiskKeepsTheOldReport) {
+  if (testing::kOnWindows) GTEST_SKIP() << "no file size limit to be had on Windows";
   ScratchDir dir;
   write_file(dir / "fault.map", spawn_map(2000));  // a report of about 46 KB
   write_file(dir / "fault.lev", kOldReport);
@@ -164,7 +170,7 @@ TEST(Failures, AFullDiskKeepsTheOldReport) {
   auto result = run_program(kBinary, {"fault"}, dir.path(), options);
 
   EXPECT_EQ(result.console, kWriteFailed);
-  EXPECT_EQ(result.errors, "tallymap: fault.lev: File too large\n");
+  EXPECT_EQ(result.errors, reason_line("fault.lev", EFBIG));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
@@ -172,25 +178,30 @@ TEST(Failures, AFullDiskKeepsTheOldReport) {
 
 TEST(Failures, AReadErrorIsNoEndOfMap) {
   // /proc/self/mem opens for reading, and reading its first page fails.
+  bool fails = false;
+#if !defined(_WIN32)
   int probe = ::open("/proc/self/mem", O_RDONLY);
   char byte = 0;
-  bool fails = probe >= 0 && ::read(probe, &byte, 1) < 0;
+  fails = probe >= 0 && ::read(probe, &byte, 1) < 0;
   if (probe >= 0) ::close(probe);
+#endif
   if (!fails) GTEST_SKIP() << "no file here opens and then fails to read";
   ScratchDir dir;
-  ::symlink("/proc/self/mem", (dir / "fault.map").c_str());
+  fs::create_symlink("/proc/self/mem", dir / "fault.map");
   write_file(dir / "fault.lev", kOldReport);
 
   auto result = run_program(kBinary, {"fault"}, dir.path());
 
   EXPECT_EQ(result.console, kProcessing + "ERROR: Couldn't read \"FAULT.MAP\".\n");
-  EXPECT_EQ(result.errors, "tallymap: FAULT.MAP: Input/output error\n");
+  EXPECT_EQ(result.errors, reason_line("FAULT.MAP", EIO));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
 }
 
 // --- signals part way ---------------------------------------------------------
+
+#if !defined(_WIN32)  // POSIX signals; a FIFO as the map
 
 class SignalTest : public ::testing::TestWithParam<int> {};
 
@@ -215,7 +226,7 @@ TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
     if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(temporary_seen) << "the report is written to a temporary file beside it";
-  ::kill(running.pid, signal_number);
+  ::kill(static_cast<pid_t>(running.pid), signal_number);
   auto result = testing::finish_program(running);
   ::close(feed);
 
@@ -230,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM,
                                               : info.param == SIGTERM ? "SIGTERM"
                                                                       : "SIGHUP");
                          });
+
+#endif
 
 // --- two runs at once -----------------------------------------------------------
 

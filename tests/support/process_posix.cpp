@@ -1,6 +1,5 @@
 #include "support/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,10 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,11 +53,17 @@ Running start_program(const std::string& program, const std::vector<std::string>
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // Under qemu-user the program runs through its emulator, as CTest runs
+    // the test binary.
+    std::vector<std::string> words;
+    std::istringstream runner(TALLYMAP_RUNNER);
+    for (std::string word; runner >> word;) words.push_back(word);
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   running.pid = pid;
@@ -70,11 +72,11 @@ Running start_program(const std::string& program, const std::vector<std::string>
 
 RunResult finish_program(Running& running) {
   int wstatus = 0;
-  ::waitpid(running.pid, &wstatus, 0);
+  ::waitpid(static_cast<pid_t>(running.pid), &wstatus, 0);
   RunResult result;
   int fd = ::open(running.out_path.c_str(), O_RDONLY);
   if (fd >= 0) {
-    result.console = slurp_fd(fd);
+    result.console = result.raw_console = slurp_fd(fd);
     ::close(fd);
   }
   fd = ::open(running.err_path.c_str(), O_RDONLY);
@@ -95,56 +97,19 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return finish_program(running);
 }
 
-ScratchDir::ScratchDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tallymap-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
-}
+}  // namespace tallymap::testing
 
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  // Restore permissions a test took away, so that everything can go.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-    }
-  }
-  std::filesystem::remove_all(path_, ignored);
-}
+namespace tallymap::testing {
 
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
+bool hold_without_sharing(const std::string&) { return false; }  // POSIX has no such locks
+void release_held_files() {}
 
-bool read_file(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  bytes = buffer.str();
-  return true;
-}
+bool running_as_root() { return ::geteuid() == 0; }
 
-std::vector<std::string> list_dir(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(path.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+unsigned creation_mask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 }  // namespace tallymap::testing

@@ -1,0 +1,79 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/file_lookup.h"
+#include "platform/map_stream.h"
+#include "platform/windows_text.h"
+
+namespace tallymap {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t path_component_start(const std::string& path) {
+  // Windows takes both separators, and "C:tower" names tower in the
+  // current directory of drive C:.
+  std::size_t separator = path.find_last_of("/\\");
+  if (separator != std::string::npos) return separator + 1;
+  bool drive = path.size() >= 2 && path[1] == ':' &&
+               ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive ? 2 : 0;
+}
+
+int open_for_reading(const std::string& path, int& error) {
+  std::wstring wide = wide_from_utf8(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = EISDIR;
+    return -1;
+  }
+  // Binary mode: the map's CR and Ctrl-Z bytes are the map stream's to
+  // handle, by the same rules as everywhere. A file that another program
+  // holds without sharing it fails here, with EACCES.
+  int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+long read_file_source(void* context, char* buffer, std::size_t size) {
+  auto* source = static_cast<FileSource*>(context);
+  unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+  int n = _read(source->fd, buffer, chunk);
+  if (n < 0) source->error = errno;
+  return n;
+}
+
+bool close_file(int fd) {
+  if (fd < 0) return true;
+  return _close(fd) == 0;
+}
+
+std::string find_name_ignoring_case(const std::string& directory, const std::string& name) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide_from_utf8(directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return std::string();
+  // Of several spellings take the first in byte order, as on POSIX.
+  std::string found;
+  do {
+    std::string entry_name = utf8_from_wide(entry.cFileName);
+    if (equal_ignoring_ascii_case(name, entry_name) && (found.empty() || found > entry_name)) found = entry_name;
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+}  // namespace tallymap

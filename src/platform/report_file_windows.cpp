@@ -1,0 +1,183 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+
+#include "platform/report_file.h"
+#include "platform/windows_text.h"
+
+namespace tallymap {
+namespace {
+
+constexpr int kMaxNameTries = 100;
+constexpr std::size_t kMaxTemporaryChars = 32768;  // the longest path Windows takes
+
+// The temporary file that Ctrl-C or closing the console must remove. The
+// console control handler runs on a thread of its own, so the name is
+// published only while g_temporary_set is 1.
+wchar_t g_temporary[kMaxTemporaryChars];
+volatile LONG g_temporary_set = 0;
+
+BOOL WINAPI remove_temporary_on_break(DWORD) {
+  if (InterlockedCompareExchange(&g_temporary_set, 1, 1) == 1) DeleteFileW(g_temporary);
+  return FALSE;  // and let the default handler end the process
+}
+
+void publish_temporary(const std::wstring& path) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    SetConsoleCtrlHandler(remove_temporary_on_break, TRUE);
+  }
+  InterlockedExchange(&g_temporary_set, 0);
+  if (path.size() >= kMaxTemporaryChars) return;
+  std::wmemcpy(g_temporary, path.c_str(), path.size() + 1);
+  InterlockedExchange(&g_temporary_set, 1);
+}
+
+void forget_temporary() { InterlockedExchange(&g_temporary_set, 0); }
+
+// The file a report name leads to: a symbolic link (a reparse point) is
+// followed to its final target, which the report then replaces.
+std::wstring final_target(const std::wstring& name) {
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return name;
+  HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return name;
+  wchar_t buffer[kMaxTemporaryChars];
+  DWORD n = GetFinalPathNameByHandleW(h, buffer, kMaxTemporaryChars, FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (n == 0 || n >= kMaxTemporaryChars) return name;
+  std::wstring path(buffer, n);
+  if (path.compare(0, 4, L"\\\\?\\") == 0 && path.compare(4, 4, L"UNC\\") != 0) path.erase(0, 4);
+  return path;
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+}  // namespace
+
+ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error) {
+  file = ReportFile{};
+  std::wstring target = final_target(wide_from_utf8(name));
+  file.target = utf8_from_wide(target);
+
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = EISDIR;
+    return ReportOpen::kCannotCreate;
+  }
+  // An existing report must be one this program may write: a read-only
+  // file, or one that another program holds without sharing, is refused
+  // as it was when reports were written in place.
+  HANDLE existing = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    DWORD why = GetLastError();
+    if (why != ERROR_FILE_NOT_FOUND) {
+      error = errno_from_windows(why);
+      return ReportOpen::kCannotCreate;
+    }
+  } else {
+    bool is_the_map = same_file(existing, reinterpret_cast<HANDLE>(_get_osfhandle(map_fd)));
+    bool is_a_disk_file = GetFileType(existing) == FILE_TYPE_DISK;
+    CloseHandle(existing);
+    if (is_the_map) return ReportOpen::kIsTheMap;
+    if (!is_a_disk_file) {
+      // A device such as NUL: written in place.
+      file.fd = _wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC | _O_NOINHERIT);
+      if (file.fd < 0) error = errno;
+      return file.fd < 0 ? ReportOpen::kCannotCreate : ReportOpen::kOpened;
+    }
+  }
+
+  // The temporary file may be deleted while it is open, so that Ctrl-C can
+  // remove it from the console handler's thread.
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    wchar_t suffix[32];
+    std::swprintf(suffix, 32, L".tmp-%06lx", static_cast<unsigned long>((GetTickCount() * 7919u + attempt * 104729u +
+                                                                        GetCurrentProcessId()) & 0xFFFFFFu));
+    std::wstring temporary = target + suffix;
+    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD why = GetLastError();
+      if (why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS) continue;
+      error = errno_from_windows(why);
+      return ReportOpen::kCannotCreate;
+    }
+    file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (file.fd < 0) {
+      error = errno;
+      CloseHandle(h);
+      DeleteFileW(temporary.c_str());
+      return ReportOpen::kCannotCreate;
+    }
+    file.temporary = utf8_from_wide(temporary);
+    publish_temporary(temporary);
+    return ReportOpen::kOpened;
+  }
+  error = EEXIST;
+  return ReportOpen::kCannotCreate;
+}
+
+bool write_report_file(void* context, const char* data, std::size_t size) {
+  auto* file = static_cast<ReportFile*>(context);
+  while (size > 0) {
+    unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+    int n = _write(file->fd, data, chunk);
+    if (n <= 0) {
+      if (file->write_error == 0) file->write_error = n < 0 ? errno : EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool commit_report_file(ReportFile& file, int& error) {
+  if (file.temporary.empty()) {
+    bool closed = _close(file.fd) == 0;
+    if (!closed) error = errno;
+    file.fd = -1;
+    return closed;
+  }
+  bool ok = _commit(file.fd) == 0;  // FlushFileBuffers: the report is on the disk
+  if (!ok) error = errno;
+  if (_close(file.fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  file.fd = -1;
+  std::wstring temporary = wide_from_utf8(file.temporary);
+  if (ok && !MoveFileExW(temporary.c_str(), wide_from_utf8(file.target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = errno_from_windows(GetLastError());
+  }
+  forget_temporary();
+  if (!ok) DeleteFileW(temporary.c_str());
+  file.temporary.clear();
+  return ok;
+}
+
+void discard_report_file(ReportFile& file) {
+  if (file.fd >= 0) _close(file.fd);
+  file.fd = -1;
+  if (file.temporary.empty()) return;
+  forget_temporary();
+  DeleteFileW(wide_from_utf8(file.temporary).c_str());
+  file.temporary.clear();
+}
+
+}  // namespace tallymap

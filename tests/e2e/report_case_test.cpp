@@ -1,0 +1,60 @@
+// Whole reports, byte for byte: each case of the build file's table
+// (tests/CMakeLists.txt, tallymap_report_case) runs the tool on one map in a
+// scratch directory and compares the console, the status and the whole
+// report with the expected files. An expected report holds @PRINTED@ where
+// today's date goes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/expected_report.h"
+#include "support/process.h"
+
+namespace tallymap {
+namespace {
+
+using testing::ScratchDir;
+
+struct ReportCase {
+  const char* title;
+  const char* map;       // the map, copied in as <name>.map
+  const char* name;      // the argument, and the report's base name
+  const char* expected;  // in tests/e2e/expected
+};
+
+const ReportCase kReportCases[] = {
+#include "report_cases.inc"
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.title; }
+class ReportCaseTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportCaseTest, WritesTheExpectedReport) {
+  const ReportCase& c = GetParam();
+  ScratchDir dir;
+  std::string map;
+  ASSERT_TRUE(testing::read_file(c.map, map)) << c.map;
+  testing::write_file(dir / (std::string(c.name) + ".map"), map);
+  std::string date_before = testing::printed_today();
+
+  auto result = testing::run_program(TALLYMAP_BINARY, {c.name}, dir.path());
+
+  std::string name = c.name;
+  std::string upper;
+  for (char ch : name) upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+  EXPECT_EQ(result.console, "\nMARVOLAN'S STATISTICS\nprocessing \"" + upper + ".MAP\", please wait...\n" +
+                                "...output sent to \"" + name + ".lev\".\n");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+  std::string report = testing::file_text(dir / (name + ".lev"));
+  std::string expected = testing::expected_report(c.expected, date_before);
+  // The run may cross midnight.
+  if (report != expected) expected = testing::expected_report(c.expected, testing::printed_today());
+  EXPECT_EQ(report, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReportCaseTest, ::testing::ValuesIn(kReportCases),
+                         testing::title_name<::testing::TestParamInfo<ReportCase>>);
+
+}  // namespace
+}  // namespace tallymap
