@@ -13,6 +13,7 @@ namespace tallymap {
 namespace {
 
 constexpr int kMaxNameTries = 100;
+constexpr DWORD kMaxRenameWaitMs = 512;  // about one second of tries in all
 constexpr std::size_t kMaxTemporaryChars = 32768;  // the longest path Windows takes
 
 // The temporary file that Ctrl-C or closing the console must remove. The
@@ -76,18 +77,11 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
     error = EISDIR;
     return ReportOpen::kCannotCreate;
   }
-  // An existing report must be one this program may write: a read-only
-  // file, or one that another program holds without sharing, is refused
-  // as it was when reports were written in place.
-  HANDLE existing = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (existing == INVALID_HANDLE_VALUE) {
-    DWORD why = GetLastError();
-    if (why != ERROR_FILE_NOT_FOUND) {
-      error = errno_from_windows(why);
-      return ReportOpen::kCannotCreate;
-    }
-  } else {
+  // What an existing report name stands for, asked without any access, so
+  // that no lock of this program's or another's is in the way.
+  HANDLE existing = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
     bool is_the_map = same_file(existing, reinterpret_cast<HANDLE>(_get_osfhandle(map_fd)));
     bool is_a_disk_file = GetFileType(existing) == FILE_TYPE_DISK;
     CloseHandle(existing);
@@ -98,6 +92,21 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
       if (file.fd < 0) error = errno;
       return file.fd < 0 ? ReportOpen::kCannotCreate : ReportOpen::kOpened;
     }
+    // It must be a report this program may replace: a read-only file, or
+    // one that another program holds without sharing, is refused as it was
+    // when reports were written in place. Asking for DELETE access, which
+    // the rename needs, finds such a lock without taking one.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      error = EACCES;
+      return ReportOpen::kCannotCreate;
+    }
+    HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+      error = errno_from_windows(GetLastError());
+      return ReportOpen::kCannotCreate;
+    }
+    CloseHandle(probe);
   }
 
   // The temporary file may be deleted while it is open, so that Ctrl-C can
@@ -160,10 +169,19 @@ bool commit_report_file(ReportFile& file, int& error) {
   }
   file.fd = -1;
   std::wstring temporary = wide_from_utf8(file.temporary);
-  if (ok && !MoveFileExW(temporary.c_str(), wide_from_utf8(file.target).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
-    error = errno_from_windows(GetLastError());
+  std::wstring target = wide_from_utf8(file.target);
+  // A report that another run, a virus scanner or the search indexer has
+  // open for a moment cannot be replaced in that moment; such holds are
+  // short, so the rename is tried again for a while before it fails.
+  for (DWORD wait_ms = 1; ok; wait_ms *= 2) {
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+    DWORD why = GetLastError();
+    if ((why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) || wait_ms > kMaxRenameWaitMs) {
+      ok = false;
+      error = errno_from_windows(why);
+    } else {
+      Sleep(wait_ms);
+    }
   }
   forget_temporary();
   if (!ok) DeleteFileW(temporary.c_str());

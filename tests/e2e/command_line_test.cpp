@@ -2,6 +2,7 @@
 // standard error, and the order in which a map's spellings are tried.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +72,8 @@ const CommandCase kCommandCases[] = {
      "tallymap: no map file: a map file name is needed; try tallymap --help\n", 255, {}},
     {"a name too long for the file system", {std::string(300, 'n')}, {},
      kBannerLines + missing(std::string(300, 'N') + ".MAP"),
-     "tallymap: " + std::string(300, 'N') + ".MAP: File name too long\n", 255, {}},
+     // The Windows C runtime gives ENOENT for a name the system cannot take.
+     testing::reason_line(std::string(300, 'N') + ".MAP", testing::kOnWindows ? ENOENT : ENAMETOOLONG), 255, {}},
     {"version", {"--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
     {"version after a map", {"a", "--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
 };
@@ -148,6 +150,7 @@ class LookupTest : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(LookupTest, ReadsTheRightFile) {
   const LookupCase& c = GetParam();
+  if (testing::kOnWindows) GTEST_SKIP() << "Windows file names ignore case: one spelling is all there is";
   ScratchDir dir;
   for (const std::string& file : c.files) {
     std::size_t slash = file.rfind('/');

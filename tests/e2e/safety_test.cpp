@@ -264,8 +264,10 @@ TEST(Concurrency, TwoRunsOnOneReportNameLeaveOneWholeReport) {
     auto first = testing::start_program(kBinary, {args[0]}, dir.path());
     std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
     auto second = testing::start_program(kBinary, {args[1]}, dir.path());
-    EXPECT_EQ(testing::finish_program(first).status, 0);
-    EXPECT_EQ(testing::finish_program(second).status, 0);
+    auto first_result = testing::finish_program(first);
+    auto second_result = testing::finish_program(second);
+    EXPECT_EQ(first_result.status, 0) << first_result.console << first_result.errors;
+    EXPECT_EQ(second_result.status, 0) << second_result.console << second_result.errors;
     std::string report = file_text(dir / "big.lev");
     ASSERT_TRUE(report == whole[0] || report == whole[1]) << "round " << round << ": " << report.size() << " bytes";
   }
