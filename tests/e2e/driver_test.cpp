@@ -55,14 +55,16 @@ const NameCase kNameCases[] = {
      "MAPS.V2/TOWER.MAP", "maps.v2/tower.lev"},
     {"ignoring case inside a directory", {"maps/tower"}, {"maps"}, "maps/TOWER.map", "",
      "MAPS/TOWER.MAP", "maps/tower.lev"},
+    // Letters outside ASCII are bytes of UTF-8, upper-cased in ASCII only.
+    {"a letter outside ASCII", {"ch\xc3\xa2teau"}, {}, "ch\xc3\xa2teau.map", "", "CH\xc3\xa2TEAU.MAP",
+     "ch\xc3\xa2teau.lev"},
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
 
-class NameTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(NameTest, OpensTheMapAndWritesTheReport) {
-  const NameCase& c = GetParam();
+// Runs one name case: the map is found, the console and report show the
+// names, and the map is untouched.
+void check_name_case(const NameCase& c) {
   ScratchDir dir;
   for (const std::string& d : c.dirs) testing::make_dir(dir / d);
   write_file(dir / c.map, kMiniMap);
@@ -81,8 +83,42 @@ TEST_P(NameTest, OpensTheMapAndWritesTheReport) {
   EXPECT_EQ(map, kMiniMap) << "the map must never be changed";
 }
 
+class NameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameTest, OpensTheMapAndWritesTheReport) { check_name_case(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(kNameCases),
                          title_name<::testing::TestParamInfo<NameCase>>);
+
+// Windows paths: both separators split, and a drive letter is a directory.
+const NameCase kWindowsNameCases[] = {
+    {"backslash directories", {"..\\maps\\e1m1"}, {"maps", "run"}, "maps/E1M1.map", "run",
+     "..\\MAPS\\E1M1.MAP", "..\\maps\\e1m1.lev"},
+    {"dots in a backslash directory", {"maps.v2\\tower"}, {"maps.v2"}, "maps.v2/tower.map", "",
+     "MAPS.V2\\TOWER.MAP", "maps.v2\\tower.lev"},
+    {"mixed separators", {"maps\\sub/tower"}, {"maps", "maps/sub"}, "maps/sub/tower.map", "",
+     "MAPS\\SUB/TOWER.MAP", "maps\\sub/tower.lev"},
+};
+
+class WindowsNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(WindowsNameTest, SplitsAtEitherSeparator) {
+  if (!testing::kOnWindows) GTEST_SKIP() << "a backslash is an ordinary character in POSIX names";
+  check_name_case(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsNames, WindowsNameTest, ::testing::ValuesIn(kWindowsNameCases),
+                         title_name<::testing::TestParamInfo<NameCase>>);
+
+TEST(Console, LinesEndAsTheSystemExpects) {
+  ScratchDir dir;
+  write_file(dir / "tower.map", kMiniMap);
+  auto result = run_program(kBinary, {"tower"}, dir.path());
+  const char* end = testing::kOnWindows ? "\r\n" : "\n";
+  EXPECT_EQ(result.raw_console, std::string(end) + "MARVOLAN'S STATISTICS" + end +
+                                    "processing \"TOWER.MAP\", please wait..." + end +
+                                    "...output sent to \"tower.lev\"." + end);
+}
 
 }  // namespace
 }  // namespace tallymap
