@@ -1,7 +1,14 @@
-// Times tallymap against `wc -l` and `grep -c -F` on a page-cached map of
-// about 256 MB that it makes itself, alternating the three in every round,
-// and compares peak memory on a 1 MB and a 256 MB map.
-//   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS]
+// Times tallymap against `wc -l` on maps that it makes itself, alternating
+// the two in every round so that both meet the same machine, and prints one
+// table of ratios with the tool's peak memory:
+//   - a small map (the example keep.map, 3 KB): the whole process, start-up
+//     and the report's temporary file, fsync and rename included;
+//   - a map of about 256 MB with the corpus's mix of lines;
+//   - a map of one million deathmatch spawn points (70 MB, a 23 MB report).
+// `grep -c -F` with every table text is shown beside the big map, as the
+// plain way to look for the same names.
+// Any further map files each get a row of their own, against wc -l.
+//   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/map_maker.h"
@@ -63,8 +70,30 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-void spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Result {
+  double tool_s, other_s;
+  long rss_kib;
+};
+
+// `rounds` alternating runs of the tool on NAME.map and of `other`, after
+// one untimed run of each so that both find the map in the page cache.
+Result compare(const std::string& tool, const std::string& name, const std::vector<std::string>& other,
+               const std::string& work, int rounds) {
+  run({tool, name}, work);
+  run(other, work);
+  std::vector<double> t_tool, t_other;
+  long rss = 0;
+  for (int i = 0; i < rounds; ++i) {
+    Sample s = run({tool, name}, work);
+    t_tool.push_back(s.seconds);
+    rss = std::max(rss, s.peak_rss_kib);
+    t_other.push_back(run(other, work).seconds);
+  }
+  return {median(t_tool), median(t_other), rss};
 }
 
 }  // namespace
@@ -77,52 +106,62 @@ int main(int argc, char** argv) {
   std::string tool = argv[1], examples = argv[2], work = argv[3];
   std::size_t megabytes = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 256;
   int rounds = argc > 5 ? std::atoi(argv[5]) : 7;
+  constexpr int kSmallRounds = 41;  // a run of a millisecond needs many to settle
+  constexpr int kSpawns = 1000000;
 
   std::vector<std::string> maps;
   for (const char* name : {"tower.map", "keep.map"}) maps.push_back(slurp(examples + "/" + name));
-  const int copies = tallymap::bench::kRealisticBrushCopies;
-  std::string big = tallymap::bench::make_big_map(maps, megabytes << 20, copies);
+  std::string big = tallymap::bench::make_big_map(maps, megabytes << 20, tallymap::bench::kRealisticBrushCopies);
   spit(work + "/big.map", big);
-  spit(work + "/small.map", tallymap::bench::make_big_map(maps, 1 << 20, copies));
+  spit(work + "/small.map", maps[1]);
+  std::string spawns = tallymap::bench::make_spawn_map(kSpawns);
+  spit(work + "/spawns.map", spawns);
   spit(work + "/patterns.txt", tallymap::bench::table_texts());
   tallymap::bench::LineMix mix = tallymap::bench::line_mix(big);
-  std::printf("map: %s/big.map, %.1f MB, %.0f bytes a line, %.0f%% brush faces "
-              "(the corpus's real maps: 69 bytes, 52%%)\n",
-              work.c_str(), static_cast<double>(big.size()) / 1e6, mix.bytes_per_line,
-              100 * mix.brush_face_share);
+  double big_mb = static_cast<double>(big.size()) / 1e6, spawn_mb = static_cast<double>(spawns.size()) / 1e6;
+  std::printf("maps in %s: big.map %.1f MB, %.0f bytes a line, %.0f%% brush faces "
+              "(the corpus's real maps: 69 bytes, 52%%); spawns.map %.1f MB; small.map %zu bytes\n",
+              work.c_str(), big_mb, mix.bytes_per_line, 100 * mix.brush_face_share, spawn_mb, maps[1].size());
   big.clear();
   big.shrink_to_fit();
-
-  const std::vector<std::string> tally = {tool, "big"};
-  const std::vector<std::string> wc = {"wc", "-l", "big.map"};
-  const std::vector<std::string> grep = {"grep", "-c", "-F", "-f", "patterns.txt", "big.map"};
-  // Let the kernel finish writing the new file back, then run each command
-  // once untimed, so that every timed run finds the map in the page cache.
+  spawns.clear();
+  spawns.shrink_to_fit();
+  // Let the kernel write the new files back before anything is timed.
   sync();
-  run(wc, work);
-  run(tally, work);
-  run(grep, work);
-  std::vector<double> t_tally, t_wc, t_grep;
-  long rss_big = 0;
-  for (int i = 0; i < rounds; ++i) {
-    Sample s = run(tally, work);
-    t_tally.push_back(s.seconds);
-    rss_big = std::max(rss_big, s.peak_rss_kib);
-    t_wc.push_back(run(wc, work).seconds);
-    t_grep.push_back(run(grep, work).seconds);
-  }
-  long rss_small = 0;
-  for (int i = 0; i < 3; ++i) rss_small = std::max(rss_small, run({tool, "small"}, work).peak_rss_kib);
 
-  double mb = static_cast<double>(megabytes << 20) / 1e6;
-  double tallymap_s = median(t_tally), wc_s = median(t_wc), grep_s = median(t_grep);
-  std::printf("medians of %d alternating rounds:\n", rounds);
-  std::printf("  tallymap      %7.3f s  %7.0f MB/s\n", tallymap_s, mb / tallymap_s);
-  std::printf("  wc -l         %7.3f s  %7.0f MB/s\n", wc_s, mb / wc_s);
-  std::printf("  grep -c -F    %7.3f s  %7.0f MB/s\n", grep_s, mb / grep_s);
-  std::printf("ratios: tallymap / wc -l = %.2f (target <= 4, stretch <= 2); tallymap / grep = %.2f\n",
-              tallymap_s / wc_s, tallymap_s / grep_s);
-  std::printf("peak RSS: 1 MB map %ld KiB, %zu MB map %ld KiB, difference %ld KiB (target <= 2048)\n",
-              rss_small, megabytes, rss_big, rss_big - rss_small);
+  Result small = compare(tool, "small", {"wc", "-l", "small.map"}, work, kSmallRounds);
+  Result large = compare(tool, "big", {"wc", "-l", "big.map"}, work, rounds);
+  Result grep = compare(tool, "big", {"grep", "-c", "-F", "-f", "patterns.txt", "big.map"}, work, rounds);
+  Result many = compare(tool, "spawns", {"wc", "-l", "spawns.map"}, work, rounds);
+  std::vector<std::pair<std::string, Result>> extras;
+  for (int i = 6; i < argc; ++i) {
+    std::string name = "extra" + std::to_string(i - 6);
+    std::string path = work + "/" + name + ".map";
+    if (symlink(argv[i], path.c_str()) != 0) {
+      std::fprintf(stderr, "cannot link %s\n", argv[i]);
+      return 1;
+    }
+    extras.emplace_back(argv[i], compare(tool, name, {"wc", "-l", name + ".map"}, work, rounds));
+  }
+
+  // The targets are the README's (section Speed).
+  std::printf("\nmedians of alternating rounds (%d for the small map, %d for the others):\n", kSmallRounds, rounds);
+  std::printf("%-26s %10s %10s %7s %-10s %10s %s\n", "map", "tallymap", "wc -l", "ratio", "target", "peak RSS",
+              "throughput");
+  std::printf("%-26s %8.2f ms %7.2f ms %7.2f %-10s %6.1f MiB\n", "small, 3 KB", small.tool_s * 1e3,
+              small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
+  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s\n", "big, corpus mix", large.tool_s,
+              large.other_s, large.tool_s / large.other_s, "<= 2.0", mib(large.rss_kib), big_mb / large.tool_s);
+  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s (target >= 500)\n", "1M spawns",
+              many.tool_s, many.other_s, many.tool_s / many.other_s, "", mib(many.rss_kib),
+              spawn_mb / many.tool_s);
+  for (const auto& [path, r] : extras) {
+    std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB\n", path.substr(path.rfind('/') + 1).substr(0, 26).c_str(),
+                r.tool_s, r.other_s, r.tool_s / r.other_s, "", mib(r.rss_kib));
+  }
+  std::printf("big map against grep -c -F of every table text: %.3f s against %.3f s, ratio %.2f\n", grep.tool_s,
+              grep.other_s, grep.tool_s / grep.other_s);
+  std::printf("peak RSS, big map less small map: %.1f MiB (target <= 2); 1M spawns: %.1f MiB (target <= 24)\n",
+              mib(large.rss_kib - small.rss_kib), mib(many.rss_kib));
   return 0;
 }

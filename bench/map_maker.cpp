@@ -78,6 +78,15 @@ LineMix line_mix(const std::string& map) {
           static_cast<double>(faces) / static_cast<double>(lines)};
 }
 
+std::string make_spawn_map(int spawns) {
+  std::string out = "{\n\"classname\" \"worldspawn\"\n\"message\" \"A million spawn points\"\n}\n";
+  for (int i = 0; i < spawns; ++i) {
+    out += "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"" + std::to_string(i % 4096 - 2048) + " " +
+           std::to_string(i / 4096 * 16) + " 24\"\n}\n";
+  }
+  return out;
+}
+
 std::string table_texts() {
   std::string out;
   for (int c = 0; c < kCategoryCount; ++c) {

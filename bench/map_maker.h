@@ -26,6 +26,10 @@ struct LineMix {
 };
 LineMix line_mix(const std::string& map);
 
+// A map of `spawns` deathmatch spawn points and nothing else, about 70
+// bytes each: the case where the report, not the scan, is the big part.
+std::string make_spawn_map(int spawns);
+
 // Every pattern and key text of the class tables, one a line, for grep -F.
 std::string table_texts();
 

@@ -26,10 +26,13 @@ void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context
   stream.failed = false;
 }
 
-void report_literal(ReportStream& s, const char* text) {
-  while (*text != '\0') {
-    const char* lf = std::strchr(text, '\n');
-    std::size_t run = lf ? static_cast<std::size_t>(lf - text) : std::strlen(text);
+void report_literal(ReportStream& s, const char* text) { report_literal(s, text, std::strlen(text)); }
+
+void report_literal(ReportStream& s, const char* text, std::size_t size) {
+  const char* end = text + size;
+  while (text < end) {
+    const char* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+    std::size_t run = static_cast<std::size_t>((lf ? lf : end) - text);
     put(s, text, run);
     text += run;
     if (lf) {

@@ -28,6 +28,7 @@ void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context
 
 // A literal of the report: each "\n" in it is written as CR LF.
 void report_literal(ReportStream& stream, const char* text);
+void report_literal(ReportStream& stream, const char* text, std::size_t size);
 // Text from the map or the command line, written byte for byte.
 void report_text(ReportStream& stream, const char* text);
 void report_text(ReportStream& stream, const char* text, std::size_t size);

@@ -15,11 +15,19 @@ bool is_scanf_space(char c) {
 // A line takes part in the brace rules only when its first character other
 // than space and TAB is a brace. Brush faces of fence and trigger textures
 // ("{trigger") and TrenchBroom's "_tb_linked_group_id" "{…}" values carry
-// braces elsewhere in the line, and must not open a block.
-bool is_block_line(const char* text, std::size_t size) {
+// braces elsewhere in the line, and must not open a block. The result is
+// where that brace stands, or size for a line that is no block line.
+std::size_t block_brace(const char* text, std::size_t size) {
   std::size_t i = 0;
   while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return i < size && (text[i] == '{' || text[i] == '}');
+  return i < size && (text[i] == '{' || text[i] == '}') ? i : size;
+}
+
+// The first double quote in text[from, size), or size. Key lines are short:
+// a plain loop beats a call.
+std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
+  while (from < size && text[from] != '"') ++from;
+  return from;
 }
 
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
@@ -70,22 +78,20 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   // a TAB, Qoole pads the key into a column ("spawnflags"     "256"), and
   // the value begins after the first quote that follows the key, wherever
   // that stands.
-  const char* open = static_cast<const char*>(std::memchr(text, '"', size));
-  std::size_t key_begin = open ? static_cast<std::size_t>(open - text) + 1 : size;
-  const char* close = open ? static_cast<const char*>(std::memchr(text + key_begin, '"', size - key_begin)) : nullptr;
-  std::size_t key_end = close ? static_cast<std::size_t>(close - text) : size;
+  std::size_t open = next_quote(text, 0, size);
+  std::size_t key_begin = open < size ? open + 1 : size;
+  std::size_t key_end = next_quote(text, key_begin, size);
+  bool closed = key_end < size;
   KeyLine decision;
   for (; key_bits != 0; key_bits &= key_bits - 1) {
     const KeyTest& test = kKeyTests[__builtin_ctz(key_bits)];
     if (test.place == KeyPlace::kWholeKey) {
       std::size_t length = std::strlen(test.text);
-      if (close == nullptr || key_end - key_begin != length ||
-          std::memcmp(text + key_begin, test.text, length) != 0) {
+      if (!closed || key_end - key_begin != length || std::memcmp(text + key_begin, test.text, length) != 0) {
         continue;
       }
-      std::size_t after = key_end + 1;
-      const char* quote = static_cast<const char*>(std::memchr(text + after, '"', size - after));
-      decision.value_from = quote ? static_cast<std::size_t>(quote - text) + 1 : size;
+      std::size_t quote = next_quote(text, key_end + 1, size);
+      decision.value_from = quote < size ? quote + 1 : size;
     }
     decision.action = test.action;
     return decision;
@@ -106,8 +112,14 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
     std::int32_t index = store.last_deathmatch_index;
     if (index >= 0) {
       auto slot = static_cast<std::size_t>(index);
-      if (slot >= store.deathmatch.size()) store.deathmatch.resize(slot + 1);
-      store.deathmatch[slot].origin = pending.origin;
+      // Spawn points come one after another; a gap (two deathmatch lines
+      // in one entity) leaves entries at 0 0 0.
+      if (slot == store.deathmatch.size()) {
+        store.deathmatch.push_back(pending.origin);
+      } else {
+        if (slot > store.deathmatch.size()) store.deathmatch.resize(slot + 1);
+        store.deathmatch[slot] = pending.origin;
+      }
     }
     pending.deathmatch = false;
   }
@@ -181,8 +193,10 @@ namespace {
 void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
-  if (is_block_line(text, size)) {
-    if (text[0] == '{' || std::memchr(text, '{', size) != nullptr) {
+  std::size_t brace = block_brace(text, size);
+  if (brace < size) {
+    // A line with any "{" opens; "}" lines are mostly the brace alone.
+    if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
       state.depth = bump(state.depth);
       return;  // an opening line takes part in nothing else
     }

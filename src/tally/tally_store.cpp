@@ -72,14 +72,14 @@ void init_tally_store(TallyStore& store) {
       set_padded_label(table.rows[r], labels.labels[r]);
     }
   }
-  store.deathmatch.assign(kDeathmatchReserve, TallyRow{});
+  store.deathmatch.clear();
 }
 
 Origin deathmatch_origin(const TallyStore& store, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= store.deathmatch.size()) {
     return Origin{};
   }
-  return store.deathmatch[static_cast<std::size_t>(index)].origin;
+  return store.deathmatch[static_cast<std::size_t>(index)];
 }
 
 }  // namespace tallymap

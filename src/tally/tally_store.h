@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace tallymap {
 
@@ -13,7 +13,6 @@ constexpr int kPlayModeCount = 4;  // EASY, MED, HARD, DM, always in this order
 constexpr std::size_t kLabelBytes = 128;
 constexpr std::size_t kLabelChars = 11;       // labels are right-aligned in 11 characters
 constexpr std::size_t kWorldValueBytes = 255;  // 254 characters and a terminator
-constexpr std::size_t kDeathmatchReserve = 100;  // the list grows past this
 
 enum Category { kMonster, kItem, kArtifact, kWeapon, kCategoryCount };
 
@@ -59,9 +58,11 @@ struct TallyStore {
   TallyRow items[kItemRowCount];
   TallyRow artifacts[kArtifactRowCount];
   TallyRow weapons[kWeaponRowCount];
-  // Entry i holds the origin of deathmatch spawn point i. Entries that a
-  // spawn point's commit never reached are absent and read as origin 0 0 0.
-  std::vector<TallyRow> deathmatch;
+  // Entry i holds the origin of deathmatch spawn point i; entries that a
+  // spawn point's commit never reached read as 0 0 0. Only the origin is
+  // kept, 12 bytes a point, in blocks that are never moved: a map of a
+  // million spawn points holds 12 MB of them.
+  std::deque<Origin> deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
   std::int32_t last_coop_index = -1;
   std::int32_t secret_count = 0;

@@ -193,7 +193,7 @@ TEST_P(SummaryTest, ListsEveryPoint) {
   tables.resize(tables.rfind("          Secrets"));
   for (int i = 0; i < c.deathmatch; ++i) {
     if (store.deathmatch.size() <= static_cast<std::size_t>(i)) store.deathmatch.resize(i + 1);
-    store.deathmatch[i].origin = Origin{i, -i, 10 * i};
+    store.deathmatch[i] = Origin{i, -i, 10 * i};
   }
   store.last_deathmatch_index = c.deathmatch - 1;
   store.last_coop_index = c.coop - 1;
@@ -205,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Summary, SummaryTest, ::testing::ValuesIn(kSummaryCases
 
 TEST(Summary, WideCoordinatesAreWrittenInFull) {
   TallyStore store = empty_store();
-  store.deathmatch[0].origin = Origin{-1024, 10000, 5};
-  store.deathmatch[1].origin = Origin{-2147483647 - 1, 0, 0};
+  store.deathmatch.resize(2);
+  store.deathmatch[0] = Origin{-1024, 10000, 5};
+  store.deathmatch[1] = Origin{-2147483647 - 1, 0, 0};
   store.last_deathmatch_index = 1;
   std::string body = render_body(store);
   EXPECT_NE(body.find("\r\n   ( -1024, 10000,    5 )   ( -2147483648,    0,    0 )\r\n\r\n"),

@@ -12,7 +12,7 @@ TEST(TallyStore, EveryRowOfEveryTableHasItsPaddedLabel) {
   TallyStore store;
   store.monsters[3].counts[2] = 7;
   store.deathmatch.resize(150);
-  store.deathmatch[120].origin.x = 9;
+  store.deathmatch[120].x = 9;
   init_tally_store(store);
   const int expected_rows[kCategoryCount] = {15, 14, 7, 9};
   for (int c = 0; c < kCategoryCount; ++c) {
@@ -30,7 +30,7 @@ TEST(TallyStore, EveryRowOfEveryTableHasItsPaddedLabel) {
       EXPECT_EQ(row.origin.x | row.origin.y | row.origin.z, 0);
     }
   }
-  EXPECT_EQ(store.deathmatch.size(), kDeathmatchReserve);
+  EXPECT_TRUE(store.deathmatch.empty()) << "the list of an earlier scan is gone";
   EXPECT_EQ(deathmatch_origin(store, 120).x, 0);
   EXPECT_EQ(store.last_deathmatch_index, -1);
   EXPECT_EQ(store.last_coop_index, -1);
