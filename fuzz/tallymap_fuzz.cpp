@@ -19,7 +19,9 @@
 
 namespace {
 
-std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes) {
+// `every_line`: each line through scan_line, none passed over as quiet,
+// against which scan_map's passing over must change nothing.
+std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
   static tallymap::TallyStore store;
   store = tallymap::TallyStore{};
   tallymap::init_tally_store(store);
@@ -27,7 +29,14 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
   static tallymap::MapStream streams[2];
   tallymap::MapStream& stream = streams[block_bytes == tallymap::kDefaultMapBlockBytes ? 0 : 1];
   tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, block_bytes);
-  tallymap::scan_map(stream, store);
+  if (every_line) {
+    tallymap::set_line_filter(stream, tallymap::line_filter_pairs());
+    tallymap::ScanState state;
+    tallymap::MapLine line;
+    while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
+  } else {
+    tallymap::scan_map(stream, store);
+  }
 
   std::string out;
   static tallymap::ReportStream report;
@@ -75,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string whole = report_for(data, size, tallymap::kDefaultMapBlockBytes);
   std::string tiny = report_for(data, size, 3);
   if (whole != tiny) std::abort();  // the two line paths disagree
+  if (whole != report_for(data, size, 4096, true)) std::abort();  // passing over quiet lines changed a count
   if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
   check_matcher(data, size);
   return 0;

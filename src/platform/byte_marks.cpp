@@ -26,28 +26,31 @@ bool nibble_exact(const std::bitset<256>& bytes) {
   return low.count() * high.count() == bytes.count();
 }
 
-bool is_special(unsigned char c) {
-  for (unsigned char special : kSpecialBytes) {
-    if (c == special) return true;
+template <std::size_t kCount>
+bool is_one_of(unsigned char c, const unsigned char (&bytes)[kCount]) {
+  for (unsigned char b : bytes) {
+    if (c == b) return true;
   }
   return false;
 }
 
 void mark_scalar(const char* data, std::size_t size, const BytePairs& bp, std::uint64_t* specials,
-                 std::uint64_t* pairs) {
+                 std::uint64_t* pairs, std::uint64_t* events) {
   std::size_t words = (size + 63) / 64;
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t s = 0, p = 0;
+    std::uint64_t s = 0, p = 0, e = 0;
     for (std::size_t bit = 0; bit < 64; ++bit) {
       auto c0 = static_cast<unsigned char>(data[w * 64 + bit]);
       auto c1 = static_cast<unsigned char>(data[w * 64 + bit + 1]);
-      if (is_special(c0)) s |= std::uint64_t{1} << bit;
+      if (is_one_of(c0, kSpecialBytes)) s |= std::uint64_t{1} << bit;
+      if (is_one_of(c0, kEventBytes) || (c0 == kCarriageReturn && c1 != kLineFeed)) e |= std::uint64_t{1} << bit;
       for (int k = 0; k < bp.count; ++k) {
         if (c0 == bp.first[k] && c1 == bp.second[k]) p |= std::uint64_t{1} << bit;
       }
     }
     specials[w] = s;
     pairs[w] = p;
+    events[w] = e | p;
   }
 }
 
@@ -106,10 +109,12 @@ bool mark_variant_available(MarkVariant variant) {
   return variant == MarkVariant::kScalar || variant == MarkVariant::kBest || vector_variant_available(variant);
 }
 
-void mark_bytes(const char* data, std::size_t size, const PairFilter& filter,
-                std::uint64_t* specials, std::uint64_t* pairs, MarkVariant variant) {
-  if (variant != MarkVariant::kScalar && mark_with_vectors(data, size, filter, specials, pairs, variant)) return;
-  mark_scalar(data, size, filter.pairs, specials, pairs);
+void mark_bytes(const char* data, std::size_t size, const PairFilter& filter, std::uint64_t* specials,
+                std::uint64_t* pairs, std::uint64_t* events, MarkVariant variant) {
+  if (variant != MarkVariant::kScalar && mark_with_vectors(data, size, filter, specials, pairs, events, variant)) {
+    return;
+  }
+  mark_scalar(data, size, filter.pairs, specials, pairs, events);
 }
 
 }  // namespace tallymap

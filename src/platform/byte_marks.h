@@ -20,6 +20,41 @@ constexpr unsigned char kNul = 0;
 constexpr unsigned char kSpecialBytes[] = {kLineFeed, kCarriageReturn, kCtrlZ, kNul};
 constexpr std::size_t kSpecialByteCount = sizeof kSpecialBytes;
 
+// The bytes that make a line an event for the scanner wherever they stand
+// (a brace), or that the line reader takes byte by byte (Ctrl-Z, NUL). A
+// filter pair, and a CR that no LF follows, are events too.
+constexpr unsigned char kEventBytes[] = {'{', '}', kCtrlZ, kNul};
+constexpr std::size_t kEventByteCount = sizeof kEventBytes;
+
+// Both sets as nibble tables, for the vector markers that look bytes up
+// instead of comparing them: each distinct byte has a bit of its own, set
+// in low[its low nibble] and high[its high nibble], so that a byte has the
+// bit in both lookups exactly when it is that byte.
+struct ByteClassTables {
+  unsigned char low[16] = {}, high[16] = {};
+  unsigned char special = 0, event = 0;  // the bits of each set
+};
+constexpr ByteClassTables make_byte_class_tables() {
+  ByteClassTables t;
+  unsigned char bytes[kSpecialByteCount + kEventByteCount] = {};
+  int count = 0;
+  auto add = [&](unsigned char b, bool special) {
+    int k = 0;
+    while (k < count && bytes[k] != b) ++k;
+    if (k == count) bytes[count++] = b;
+    auto bit = static_cast<unsigned char>(1u << k);
+    t.low[b & 15] = static_cast<unsigned char>(t.low[b & 15] | bit);
+    t.high[b >> 4] = static_cast<unsigned char>(t.high[b >> 4] | bit);
+    if (special) t.special = static_cast<unsigned char>(t.special | bit);
+    else t.event = static_cast<unsigned char>(t.event | bit);
+  };
+  for (unsigned char b : kSpecialBytes) add(b, true);
+  for (unsigned char b : kEventBytes) add(b, false);
+  return t;
+}
+inline constexpr ByteClassTables kByteClasses = make_byte_class_tables();
+static_assert(kSpecialByteCount + kEventByteCount - 2 <= 8, "one bit a distinct byte, eight at most");
+
 constexpr int kMaxBytePairs = 12;
 
 struct BytePairs {
@@ -46,11 +81,12 @@ enum class MarkVariant { kScalar, kSse2, kAvx2, kBest };
 
 // Marks data[0, size). Bit i of specials[i / 64] is set when data[i] is a
 // special byte; bit i of pairs[i / 64] when data[i], data[i + 1] is one of
-// `byte_pairs`. Words are written for every 64 bytes begun. data must be
-// readable up to the next multiple of 64 past size, plus one byte.
-void mark_bytes(const char* data, std::size_t size, const PairFilter& filter,
-                std::uint64_t* specials, std::uint64_t* pairs,
-                MarkVariant variant = MarkVariant::kBest);
+// `byte_pairs`; bit i of events[i / 64] when data[i] is an event byte, a
+// CR that data[i + 1] is no LF after, or where a pair starts. Words are
+// written for every 64 bytes begun. data must be readable up to the next
+// multiple of 64 past size, plus one byte.
+void mark_bytes(const char* data, std::size_t size, const PairFilter& filter, std::uint64_t* specials,
+                std::uint64_t* pairs, std::uint64_t* events, MarkVariant variant = MarkVariant::kBest);
 
 // Whether this processor can run a variant.
 bool mark_variant_available(MarkVariant variant);
@@ -65,6 +101,34 @@ inline bool any_bit(const std::uint64_t* bits, std::size_t from, std::size_t cou
     if (word != 0) return true;
   }
   return (word & (~std::uint64_t{0} >> (63 - (last & 63)))) != 0;
+}
+
+// The first set bit of bits[from, limit), or limit.
+inline std::size_t next_bit(const std::uint64_t* bits, std::size_t from, std::size_t limit) {
+  if (from >= limit) return limit;
+  std::size_t w = from >> 6;
+  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
+  while (word == 0) {
+    if ((++w << 6) >= limit) return limit;
+    word = bits[w];
+  }
+  std::size_t at = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
+  return at < limit ? at : limit;
+}
+
+// The last set bit of bits[from, limit), or limit when there is none.
+inline std::size_t last_bit(const std::uint64_t* bits, std::size_t from, std::size_t limit) {
+  if (from >= limit) return limit;
+  std::size_t w = (limit - 1) >> 6;
+  std::uint64_t word = bits[w] & (~std::uint64_t{0} >> (63 - ((limit - 1) & 63)));
+  for (;;) {
+    if (word != 0) {
+      std::size_t at = (w << 6) + 63 - static_cast<std::size_t>(__builtin_clzll(word));
+      return at >= from ? at : limit;
+    }
+    if ((w << 6) <= from) return limit;
+    word = bits[--w];
+  }
 }
 
 // Calls visit(i) for every set bit from + i of bits [from, from + count),

@@ -15,7 +15,7 @@ bool vector_variant_available(MarkVariant variant);
 // Marks as mark_bytes does with a vector marker of `variant` (the best one
 // for kBest). False when this processor has none: the scalar marker serves.
 bool mark_with_vectors(const char* data, std::size_t size, const PairFilter& filter, std::uint64_t* specials,
-                       std::uint64_t* pairs, MarkVariant variant);
+                       std::uint64_t* pairs, std::uint64_t* events, MarkVariant variant);
 
 // The vector loops always test kMaxBytePairs pairs, so that they unroll;
 // the unused ones repeat a used one. Without any pairs nothing is marked.

@@ -19,7 +19,10 @@ bool refill(MapStream& s) {
     return false;
   }
   s.end = static_cast<std::size_t>(n);
-  mark_bytes(s.block, s.end, s.filter, s.special_bits.data(), s.pair_bits.data());
+  mark_bytes(s.block, s.end, s.filter, s.special_bits.data(), s.pair_bits.data(), s.event_bits.data());
+  // The byte after a block's last CR is not known yet: such a CR is an
+  // event, whose line the byte-by-byte path reads.
+  if (s.block[s.end - 1] == kCarriageReturn) s.event_bits[(s.end - 1) >> 6] |= std::uint64_t{1} << ((s.end - 1) & 63);
   return true;
 }
 
@@ -66,8 +69,8 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
   }
   deliver(s.line, taken, line);
   // A copied line is marked on its own; its buffer is padded for that.
-  std::uint64_t specials[kLineBitWords + 1] = {};
-  mark_bytes(s.line, line.size, s.filter, specials, s.line_pair_bits);
+  std::uint64_t specials[kLineBitWords + 1] = {}, events[kLineBitWords + 1] = {};
+  mark_bytes(s.line, line.size, s.filter, specials, s.line_pair_bits, events);
   line.pair_bits = s.filtering ? s.line_pair_bits : nullptr;
   line.pair_from = 0;
   line.may_match = !s.filtering || (line.size >= 2 && any_bit(line.pair_bits, 0, line.size - 1));
@@ -89,11 +92,26 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context,
     stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
     stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);
   }
   stream.filter = PairFilter{};
   stream.filtering = false;
   stream.pos = stream.end = 0;
   stream.source_done = stream.source_failed = stream.ended = false;
+}
+
+void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
+  // The line that holds the next event begins after the last LF before it.
+  // Between here and there every special byte is an LF, or a CR before an
+  // LF (a lone CR, a Ctrl-Z and a NUL are events), so the lines passed over
+  // are exactly those that read_map_line would deliver.
+  std::size_t event = next_bit(s.event_bits.data(), s.pos, s.end);
+  std::size_t last_end = last_bit(s.special_bits.data(), s.pos, event);
+  std::size_t start = last_end < event ? last_end + 1 : s.pos;
+  // A longer line comes in pieces of kMaxLineChars; those before the event
+  // are passed over too.
+  start += (event - start) / kMaxLineChars * kMaxLineChars;
+  s.pos = start;
 }
 
 void set_line_filter(MapStream& stream, const BytePairs& pairs) {

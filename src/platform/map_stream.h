@@ -45,6 +45,7 @@ struct MapStream {
   // that make a line worth a closer look.
   std::vector<std::uint64_t> special_bits;
   std::vector<std::uint64_t> pair_bits;
+  std::vector<std::uint64_t> event_bits;
   PairFilter filter;
   bool filtering = false;
   // A line that had to be copied, and its pair marks.
@@ -77,15 +78,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line);
 
 // The first special byte at or after `from`, or `limit`.
 inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_t limit) {
-  const std::uint64_t* bits = s.special_bits.data();
-  std::size_t w = from >> 6;
-  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
-  while (word == 0) {
-    if ((++w << 6) >= limit) return limit;
-    word = bits[w];
-  }
-  std::size_t at = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
-  return at < limit ? at : limit;
+  return next_bit(s.special_bits.data(), from, limit);
 }
 
 inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line) {
@@ -129,6 +122,30 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
 
 // Whether the input ended by a read error rather than at its end.
 inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
+
+// Passes over the whole lines ahead that hold no event byte (byte_marks.h):
+// no brace, no filter pair, and nothing that the text-mode rules read byte
+// by byte. Lines of a brush and most property lines are such lines. The
+// next line read is the one that read_map_line would have delivered after
+// them. Only with a line filter, whose pairs make key and class lines
+// events; without one nothing is passed over.
+void skip_quiet_lines(MapStream& stream);
+
+namespace map_stream_detail {
+void skip_quiet_lines_from(MapStream& s);
+}
+
+inline void skip_quiet_lines(MapStream& s) {
+  if (!s.filtering || s.ended || s.pos >= s.end) return;
+  // Most calls find an event in the very next line, a key line: seen in the
+  // bits of one word, that costs a few instructions (the scan of a 271 MB
+  // map spent 13% of its time here before this test).
+  unsigned shift = s.pos & 63;
+  std::uint64_t events = s.event_bits[s.pos >> 6] >> shift;
+  std::uint64_t ends = s.special_bits[s.pos >> 6] >> shift;
+  if (events != 0 && (ends == 0 || __builtin_ctzll(events) < __builtin_ctzll(ends))) return;
+  map_stream_detail::skip_quiet_lines_from(s);
+}
 
 // Sources. An open file (context points at a FileSource; the reading is
 // the platform's, in file_lookup_<system>.cpp) and a memory span.

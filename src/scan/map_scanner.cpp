@@ -210,7 +210,14 @@ void scan_map(MapStream& stream, TallyStore& store) {
   set_line_filter(stream, line_filter_pairs());
   ScanState state;
   MapLine line;
-  while (read_map_line(stream, line)) scan_line(state, line, store);
+  for (;;) {
+    // Inside an entity a line without a brace, a key or a class text does
+    // nothing (only a depth of 0 commits), so the stream passes over such
+    // lines in a stretch: the faces of a brush, most property lines.
+    if (state.depth != 0) skip_quiet_lines(stream);
+    if (!read_map_line(stream, line)) break;
+    scan_line(state, line, store);
+  }
 }
 
 }  // namespace tallymap

@@ -188,14 +188,15 @@ TEST(ByteMarks, EveryVariantMarksAlike) {
     for (std::size_t size : {0u, 1u, 63u, 64u, 65u, 1000u, 4096u}) {
       std::vector<char> data(bytes.begin(), bytes.begin() + static_cast<long>(size));
       data.resize(size + 128, 'r');
-      std::vector<std::uint64_t> want_s(size / 64 + 2), want_p(size / 64 + 2);
-      mark_bytes(data.data(), size, pairs, want_s.data(), want_p.data(), MarkVariant::kScalar);
+      std::vector<std::uint64_t> want_s(size / 64 + 2), want_p(size / 64 + 2), want_e(size / 64 + 2);
+      mark_bytes(data.data(), size, pairs, want_s.data(), want_p.data(), want_e.data(), MarkVariant::kScalar);
       for (MarkVariant variant : {MarkVariant::kSse2, MarkVariant::kAvx2, MarkVariant::kBest}) {
         if (!mark_variant_available(variant)) continue;
-        std::vector<std::uint64_t> s(size / 64 + 2), p(size / 64 + 2);
-        mark_bytes(data.data(), size, pairs, s.data(), p.data(), variant);
+        std::vector<std::uint64_t> s(size / 64 + 2), p(size / 64 + 2), e(size / 64 + 2);
+        mark_bytes(data.data(), size, pairs, s.data(), p.data(), e.data(), variant);
         EXPECT_EQ(s, want_s) << "size " << size;
         EXPECT_EQ(p, want_p) << "size " << size;
+        EXPECT_EQ(e, want_e) << "size " << size;
       }
     }
   }

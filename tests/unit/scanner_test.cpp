@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "scan/class_tables.h"
@@ -410,6 +412,60 @@ TEST(ExampleMaps, TodaysEditorLayout) {
 
 namespace tallymap {
 namespace {
+
+TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
+  // Random maps of entities with brushes, keys, long lines with a class
+  // name or a brace near a piece's edge, CR, Ctrl-Z and NUL bytes: scan_map,
+  // which passes over the lines that hold no event, against every line
+  // through scan_line.
+  std::mt19937 random(20261222);
+  const char* const keys[] = {"\"classname\" \"monster_dog\"\n", "\"origin\" \"1 2 3\"\n", "\"spawnflags\" \"256\"\n",
+                              "\"angle\" \"90\"\n", "\"classname\" \"info_player_deathmatch\"\n", "\"light\" \"300\"\n",
+                              "\"classname\" \"item_health\"\n", "// brush 1\n", "\"target\" \"t1\"\r\n"};
+  const char* const faces[] = {"( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) city4_6 0 0 0 1 1\n", "( 1 2 3 ) {trigger 0 1 1\n",
+                               "( 4 5 6 ) base_floor [ 1 0 0 0 ] 0 1 1\r\n", "( 7 8 9 ) lone\rcr 0 0 0\n"};
+  auto noise = [&](std::string& map) {
+    switch (random() % 6) {
+      case 0: map += std::string(200 + random() % 400, 'x') + "\n"; break;  // a line in pieces
+      case 1:  // an event near a piece's edge: where the pieces begin matters
+        map += std::string(240 + random() % 290, 'x') + (random() % 2 ? "info_player_coop" : "}") + "\n";
+        break;
+      case 2: map += "\x1a"; break;
+      case 3: map += std::string("\0 ", 2); break;
+      case 4: map += "\r"; break;
+      default: map += "trigger_secret\n"; break;
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string map;
+    for (int entity = static_cast<int>(random() % 30); entity > 0; --entity) {
+      map += "{\n";
+      for (int k = static_cast<int>(random() % 5); k > 0; --k) map += keys[random() % std::size(keys)];
+      for (int b = static_cast<int>(random() % 3); b > 0; --b) {
+        map += "{\n";
+        for (int f = static_cast<int>(random() % 8); f > 0; --f) {
+          map += faces[random() % std::size(faces)];
+          if (random() % 10 == 0) noise(map);
+        }
+        map += "}\n";
+      }
+      if (random() % 4 == 0) noise(map);
+      map += "}\n";
+    }
+    for (std::size_t block : {std::size_t{64}, std::size_t{300}, kDefaultMapBlockBytes}) {
+      MemorySource source{map.data(), map.size()};
+      MapStream stream;
+      open_map_stream(stream, read_memory_source, &source, block);
+      set_line_filter(stream, line_filter_pairs());
+      TallyStore every_line;
+      init_tally_store(every_line);
+      ScanState state;
+      MapLine line;
+      while (read_map_line(stream, line)) scan_line(state, line, every_line);
+      ASSERT_EQ(describe(scan_text(map, block)), describe(every_line)) << "round " << round << " block " << block;
+    }
+  }
+}
 
 TEST(ScanLine, LinesOfAnUnfilteredStreamAreSearchedWhole) {
   const std::string map = "{\n\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n}\n";
