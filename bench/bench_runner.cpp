@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
               "throughput");
   std::printf("%-26s %8.2f ms %7.2f ms %7.2f %-10s %6.1f MiB\n", "small, 3 KB", small.tool_s * 1e3,
               small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
-  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s\n", "big, corpus mix", large.tool_s,
+  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s\n", "big, made from examples", large.tool_s,
               large.other_s, large.tool_s / large.other_s, "<= 2.0", mib(large.rss_kib), big_mb / large.tool_s);
   std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s (target >= 500)\n", "1M spawns",
               many.tool_s, many.other_s, many.tool_s / many.other_s, "", mib(many.rss_kib),
