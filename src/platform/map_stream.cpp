@@ -72,7 +72,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
   std::uint64_t specials[kLineBitWords + 1] = {}, events[kLineBitWords + 1] = {};
   mark_bytes(s.line, line.size, s.filter, specials, s.line_pair_bits, events);
   line.pair_bits = s.filtering ? s.line_pair_bits : nullptr;
-  line.pair_from = 0;
+  line.pair_bits_offset = 0;
   line.may_match = !s.filtering || (line.size >= 2 && any_bit(line.pair_bits, 0, line.size - 1));
   return true;
 }

@@ -60,10 +60,10 @@ struct MapLine {
   std::size_t size = 0;
   // False only when the line holds none of the filter's byte pairs.
   bool may_match = true;
-  // With a filter: bit pair_from + i of pair_bits is set when a filter pair
+  // With a filter: bit pair_bits_offset + i of pair_bits is set when a filter pair
   // starts at text[i] (for i + 1 < size). Without one: null.
   const std::uint64_t* pair_bits = nullptr;
-  std::size_t pair_from = 0;
+  std::size_t pair_bits_offset = 0;
 };
 
 void open_map_stream(MapStream& stream, MapReadFn read, void* context,
@@ -85,7 +85,7 @@ inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapL
   line.text = s.block + s.pos;
   line.size = size;
   line.pair_bits = s.filtering ? s.pair_bits.data() : nullptr;
-  line.pair_from = s.pos;
+  line.pair_bits_offset = s.pos;
   // A pair counts when both of its bytes are in the line.
   line.may_match = !s.filtering || (size >= 2 && any_bit(line.pair_bits, s.pos, size - 1));
   s.pos = next;

@@ -1,6 +1,9 @@
 #include "platform/report_stream.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace tallymap {
 namespace {
@@ -26,9 +29,7 @@ void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context
   stream.failed = false;
 }
 
-void report_literal(ReportStream& s, const char* text) { report_literal(s, text, std::strlen(text)); }
-
-void report_literal(ReportStream& s, const char* text, std::size_t size) {
+void report_lines(ReportStream& s, const char* text, std::size_t size) {
   const char* end = text + size;
   while (text < end) {
     const char* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
@@ -42,25 +43,32 @@ void report_literal(ReportStream& s, const char* text, std::size_t size) {
   }
 }
 
-void report_text(ReportStream& s, const char* text) { put(s, text, std::strlen(text)); }
-
-void report_text(ReportStream& s, const char* text, std::size_t size) { put(s, text, size); }
-
-void report_byte(ReportStream& s, char byte) { put(s, &byte, 1); }
-
-void report_number(ReportStream& s, std::int32_t value, int width) {
-  char digits[12];
-  int n = 0;
-  // Work in unsigned so that INT32_MIN needs no special case.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[n++] = '-';
-  for (int pad = width - n; pad > 0; --pad) put(s, " ", 1);
-  while (n > 0) put(s, &digits[--n], 1);
+void report_printf(ReportStream& s, const char* format, ...) {
+  // The line ends go into the format, not the result, so that "%s" text
+  // keeps its bytes. Report formats are short; a long map name only grows
+  // the result, which then gets a buffer of its size.
+  char crlf_format[kReportFormatBytes];
+  std::size_t n = 0;
+  for (const char* f = format; *f != '\0' && n + 3 < sizeof crlf_format; ++f) {
+    if (*f == '\n') crlf_format[n++] = '\r';
+    crlf_format[n++] = *f;
+  }
+  crlf_format[n] = '\0';
+  char text[kReportFormatBytes];
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(text, sizeof text, crlf_format, args);
+  va_end(args);
+  if (length >= static_cast<int>(sizeof text)) {
+    std::vector<char> longer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(longer.data(), longer.size(), crlf_format, again);
+    put(s, longer.data(), static_cast<std::size_t>(length));
+  } else if (length > 0) {
+    put(s, text, static_cast<std::size_t>(length));
+  }
+  va_end(again);
 }
 
 bool flush_report_stream(ReportStream& s) {

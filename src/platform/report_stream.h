@@ -12,6 +12,9 @@
 namespace tallymap {
 
 constexpr std::size_t kReportBufferBytes = 64 * 1024;
+// The longest report format, and the longest formatted piece that needs no
+// buffer of its own.
+constexpr std::size_t kReportFormatBytes = 256;
 
 // A sink for report bytes: writes all `size` bytes or returns false.
 using ReportWriteFn = bool (*)(void* context, const char* data, std::size_t size);
@@ -26,16 +29,14 @@ struct ReportStream {
 
 void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context);
 
-// A literal of the report: each "\n" in it is written as CR LF.
-void report_literal(ReportStream& stream, const char* text);
-void report_literal(ReportStream& stream, const char* text, std::size_t size);
-// Text from the map or the command line, written byte for byte.
-void report_text(ReportStream& stream, const char* text);
-void report_text(ReportStream& stream, const char* text, std::size_t size);
-// A signed number as "%<width>d" writes it: right-aligned in at least
-// `width` characters, never cut.
-void report_number(ReportStream& stream, std::int32_t value, int width = 0);
-void report_byte(ReportStream& stream, char byte);
+// One formatted piece of the report, as printf formats it. Each "\n" of
+// the format is written as CR LF; the text that "%s" puts in (from the map
+// or the command line) goes out byte for byte, a line feed in it included.
+void report_printf(ReportStream& stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Text already formatted in the report's terms, each "\n" in it written as
+// CR LF: for the spawn list, which formats a million entries faster itself.
+void report_lines(ReportStream& stream, const char* text, std::size_t size);
 
 // Hands the buffered bytes to the sink; false when any write has failed.
 bool flush_report_stream(ReportStream& stream);

@@ -43,12 +43,12 @@ void write_spawn_list(ReportStream& report, const TallyStore& store) {
   char* out = buffer;
   for (std::int64_t i = 0; i <= store.last_deathmatch_index; ++i) {
     if (static_cast<std::size_t>(out - buffer) > kSpawnBufferBytes - kLongestSpawnChars) {
-      report_literal(report, buffer, static_cast<std::size_t>(out - buffer));
+      report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
       out = buffer;
     }
     out = put_spawn(out, deathmatch_origin(store, static_cast<std::int32_t>(i)), (i + 1) % kSpawnsPerLine == 0);
   }
-  report_literal(report, buffer, static_cast<std::size_t>(out - buffer));
+  report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
 }
 
 }  // namespace
@@ -58,21 +58,15 @@ void write_report_body(ReportStream& report, const TallyStore& store) {
 
   // One spawn point of a kind is no list: the section needs two or more.
   if (store.last_deathmatch_index > 0) {
-    report_literal(report, "Deathmatch spawns: ");
-    report_number(report, bump(store.last_deathmatch_index));
-    report_literal(report, "\n\n");
+    report_printf(report, "Deathmatch spawns: %d\n\n", wrapping_increment(store.last_deathmatch_index));
     write_spawn_list(report, store);
-    report_literal(report, "\n\n");
+    report_printf(report, "\n\n");
   }
   if (store.last_coop_index > 0) {
-    report_literal(report, "      Coop spawns: ");
-    report_number(report, bump(store.last_coop_index));
-    report_literal(report, "\n\n");
+    report_printf(report, "      Coop spawns: %d\n\n", wrapping_increment(store.last_coop_index));
   }
-  report_literal(report, "          Secrets: ");
-  report_number(report, store.secret_count);
-  report_literal(report, "\n");
-  report_byte(report, kFormFeed);
+  report_printf(report, "          Secrets: %d\n", store.secret_count);
+  report_printf(report, "%c", kFormFeed);
 }
 
 }  // namespace tallymap

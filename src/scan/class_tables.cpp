@@ -1,5 +1,7 @@
 #include "scan/class_tables.h"
 
+#include <iterator>
+
 namespace tallymap {
 namespace {
 
@@ -59,9 +61,6 @@ const ClassPattern kWeaponPatterns[] = {
     {"weapon_rivetgun", kRivetgun},
 };
 
-template <typename T, int N>
-constexpr int count_of(const T (&)[N]) { return N; }
-
 }  // namespace
 
 const ItemVariant kItemVariants[] = {
@@ -72,27 +71,29 @@ const ItemVariant kItemVariants[] = {
     {kCells, 1, kBigCells},
     {kRockets, 1, kBigRocket},
 };
-const int kItemVariantCount = count_of(kItemVariants);
+const int kItemVariantCount = static_cast<int>(std::size(kItemVariants));
 
 const KeyTest kKeyTests[kKeyActionCount] = {
-    {"origin", kReadOrigin, KeyPlace::kWholeKey},
-    {"spawnflags", kReadSpawnflags, KeyPlace::kWholeKey},
-    {"wad", kTakeWad, KeyPlace::kWholeKey},
-    {"message", kTakeMessage, KeyPlace::kWholeKey},
-    {"worldtype", kTakeWorldtype, KeyPlace::kWholeKey},
-    {"sounds", kTakeSounds, KeyPlace::kWholeKey},
-    {"info_player_deathmatch", kDeathmatchSpawn, KeyPlace::kAnywhere},
-    {"info_player_coop", kCoopSpawn, KeyPlace::kAnywhere},
-    {"trigger_secret", kSecretArea, KeyPlace::kAnywhere},
-    {"worldspawn", kWorldspawn, KeyPlace::kAnywhere},
+    // kReadOrigin to kTakeSounds: the line's key is the text.
+    {"origin", KeyPlace::kWholeKey},
+    {"spawnflags", KeyPlace::kWholeKey},
+    {"wad", KeyPlace::kWholeKey},
+    {"message", KeyPlace::kWholeKey},
+    {"worldtype", KeyPlace::kWholeKey},
+    {"sounds", KeyPlace::kWholeKey},
+    // kDeathmatchSpawn to kWorldspawn: the text stands anywhere in the line.
+    {"info_player_deathmatch", KeyPlace::kAnywhere},
+    {"info_player_coop", KeyPlace::kAnywhere},
+    {"trigger_secret", KeyPlace::kAnywhere},
+    {"worldspawn", KeyPlace::kAnywhere},
 };
 
 PatternList pattern_list(Category category) {
   switch (category) {
-    case kMonster: return {kMonsterPatterns, count_of(kMonsterPatterns)};
-    case kItem: return {kItemPatterns, count_of(kItemPatterns)};
-    case kArtifact: return {kArtifactPatterns, count_of(kArtifactPatterns)};
-    case kWeapon: return {kWeaponPatterns, count_of(kWeaponPatterns)};
+    case kMonster: return {kMonsterPatterns, static_cast<int>(std::size(kMonsterPatterns))};
+    case kItem: return {kItemPatterns, static_cast<int>(std::size(kItemPatterns))};
+    case kArtifact: return {kArtifactPatterns, static_cast<int>(std::size(kArtifactPatterns))};
+    case kWeapon: return {kWeaponPatterns, static_cast<int>(std::size(kWeaponPatterns))};
     case kCategoryCount: break;
   }
   return {nullptr, 0};

@@ -1,7 +1,9 @@
 // The texts the scanner looks for in map lines: the classname patterns of
 // each category, the item variant rules and the key tests. These tables are
-// the only place where any of these texts is written; the line matcher and
-// the tests derive everything from them.
+// the only place where any of these texts is written. The line matcher is
+// built from them at its first use, its filter pairs checked against them;
+// the fuzz target and the matcher's tests search for every text of them;
+// the benchmark's grep takes its patterns from them.
 #pragma once
 
 #include <cstdint>
@@ -63,11 +65,11 @@ enum class KeyPlace { kWholeKey, kAnywhere };
 
 struct KeyTest {
   const char* text;
-  KeyAction action;
   KeyPlace place;
 };
 
-// In test order: the first test that a line passes decides its action.
+// In test order, one entry per KeyAction, at its index: the first test
+// that a line passes decides its action.
 extern const KeyTest kKeyTests[kKeyActionCount];
 
 }  // namespace tallymap

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "scan/class_tables.h"
 
@@ -19,7 +20,7 @@ constexpr int kKeyNeedle = -1;               // Needle::category of a key test t
 // "message" is found by its "sa"). Each text is looked for where the first
 // of these pairs that it holds stands.
 const char* const kFilterPairs[] = {"r_", "m_", "n_", "o_", "gi", "wn", "ad", "sa", "dt", "ds"};
-constexpr int kFilterPairCount = sizeof kFilterPairs / sizeof *kFilterPairs;
+constexpr int kFilterPairCount = static_cast<int>(std::size(kFilterPairs));
 static_assert(kFilterPairCount <= kMaxBytePairs);
 
 struct Needle {
@@ -129,11 +130,16 @@ Matcher* build_matcher() {
   return &m;
 }
 
-const Matcher& kMatcher = *build_matcher();
+// Built at its first use, from the class tables, and never changed after.
+const Matcher& the_matcher() {
+  static const Matcher* const matcher = build_matcher();
+  return *matcher;
+}
 
-// The needles of the filter pair at text[p].
-inline void check_pair(const char* text, std::size_t size, std::size_t p, LineMatch& match) {
-  const Matcher& m = kMatcher;
+// Compares the needles of the filter pair at text[p] with the line there,
+// and records each one that stands in it: a key test's bit, or a pattern
+// that stands later in its list than the one recorded so far.
+inline void match_needles_at(const Matcher& m, const char* text, std::size_t size, std::size_t p, LineMatch& match) {
   if (p + 1 >= size) return;  // both bytes of the pair must be in the line
   int k = m.group_of_pair[pair_code(text + p)] - 1;
   if (k < 0) return;
@@ -161,34 +167,23 @@ void clear(LineMatch& match) {
   match.keys = 0;
 }
 
-int classify(Category category, const char* text, std::size_t size) {
-  LineMatch match;
-  match_line(text, size, match);
-  return matched_row(match, category);
-}
-
 }  // namespace
 
 void match_line_pairs(const MapLine& line, LineMatch& match) {
   if (line.pair_bits == nullptr) return match_line(line.text, line.size, match);
   clear(match);
   if (line.size < 2) return;
-  for_each_bit(line.pair_bits, line.pair_from, line.size - 1,
-               [&](std::size_t p) { check_pair(line.text, line.size, p, match); });
+  const Matcher& m = the_matcher();
+  for_each_bit(line.pair_bits, line.pair_bits_offset, line.size - 1,
+               [&](std::size_t p) { match_needles_at(m, line.text, line.size, p, match); });
 }
 
 void match_line(const char* text, std::size_t size, LineMatch& match) {
   clear(match);
-  for (std::size_t p = 0; p + 1 < size; ++p) check_pair(text, size, p, match);
+  const Matcher& m = the_matcher();
+  for (std::size_t p = 0; p + 1 < size; ++p) match_needles_at(m, text, size, p, match);
 }
 
-const BytePairs& line_filter_pairs() { return kMatcher.filter; }
-
-int matched_row(const LineMatch& match, Category category) { return match.rows[category]; }
-
-int classify_monster(const char* text, std::size_t size) { return classify(kMonster, text, size); }
-int classify_item(const char* text, std::size_t size) { return classify(kItem, text, size); }
-int classify_artifact(const char* text, std::size_t size) { return classify(kArtifact, text, size); }
-int classify_weapon(const char* text, std::size_t size) { return classify(kWeapon, text, size); }
+const BytePairs& line_filter_pairs() { return the_matcher().filter; }
 
 }  // namespace tallymap

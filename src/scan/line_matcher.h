@@ -37,13 +37,5 @@ void match_line_pairs(const MapLine& line, LineMatch& match);
 // any of them holds no text of the tables (set on the map stream).
 const BytePairs& line_filter_pairs();
 
-// The row of `category` that a matched line selects, or -1.
-int matched_row(const LineMatch& match, Category category);
-
-// The classifiers: a row of their category, or -1. Lines as for match_line.
-int classify_monster(const char* text, std::size_t size);
-int classify_item(const char* text, std::size_t size);
-int classify_artifact(const char* text, std::size_t size);
-int classify_weapon(const char* text, std::size_t size);
 
 }  // namespace tallymap

@@ -33,7 +33,7 @@ std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
   for (int mode = 0; mode < kPlayModeCount; ++mode) {
     if ((spawnflags & kPlayModeBits[mode]) == 0) {
-      table[row].counts[mode] = bump(table[row].counts[mode]);
+      table[row].counts[mode] = wrapping_increment(table[row].counts[mode]);
     }
   }
 }
@@ -83,8 +83,12 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   std::size_t key_end = next_quote(text, key_begin, size);
   bool closed = key_end < size;
   KeyLine decision;
+  // The lowest set bit is the earliest test in table order whose text the
+  // line holds: the tests are tried in that order, and the first that
+  // passes decides, as the DOS tool's chain of text searches did.
   for (; key_bits != 0; key_bits &= key_bits - 1) {
-    const KeyTest& test = kKeyTests[__builtin_ctz(key_bits)];
+    const int index = __builtin_ctz(key_bits);
+    const KeyTest& test = kKeyTests[index];
     if (test.place == KeyPlace::kWholeKey) {
       std::size_t length = std::strlen(test.text);
       if (!closed || key_end - key_begin != length || std::memcmp(text + key_begin, test.text, length) != 0) {
@@ -93,7 +97,7 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
       std::size_t quote = next_quote(text, key_end + 1, size);
       decision.value_from = quote < size ? quote + 1 : size;
     }
-    decision.action = test.action;
+    decision.action = static_cast<KeyAction>(index);
     return decision;
   }
   return decision;
@@ -135,7 +139,7 @@ namespace {
 
 // Classification and the key tests, for a line that may hold their texts.
 // Kept out of line: most lines of a map are brush faces that never get here.
-[[gnu::noinline]] void scan_texts(ScanState& state, const MapLine& line, TallyStore& store) {
+[[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
   PendingEntity& pending = state.pending;
@@ -148,7 +152,7 @@ namespace {
   for (int row : pending.rows) pending_row = pending_row || row >= 0;
   if (!pending_row) {
     for (int c = 0; c < kCategoryCount; ++c) {
-      int row = matched_row(match, static_cast<Category>(c));
+      int row = match.rows[c];
       if (row >= 0) {
         pending.rows[c] = row;
         break;
@@ -156,8 +160,6 @@ namespace {
     }
   }
   if (match.keys == 0) return;
-  // The lowest set bit is the earliest test in table order whose text the
-  // line holds; decide_key_test goes on from there.
   const KeyLine key = decide_key_test(text, size, match.keys);
   switch (key.action) {
     case kReadOrigin: {
@@ -176,13 +178,13 @@ namespace {
     case kTakeSounds: extract_value(text, size, key.value_from, state.world.sounds); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
-      store.last_deathmatch_index = bump(store.last_deathmatch_index);
+      store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
       break;
     case kCoopSpawn:
       pending.coop = true;
-      store.last_coop_index = bump(store.last_coop_index);
+      store.last_coop_index = wrapping_increment(store.last_coop_index);
       break;
-    case kSecretArea: store.secret_count = bump(store.secret_count); break;
+    case kSecretArea: store.secret_count = wrapping_increment(store.secret_count); break;
     case kWorldspawn: pending.worldspawn = true; break;
     case kKeyActionCount: break;
   }
@@ -197,13 +199,13 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (brace < size) {
     // A line with any "{" opens; "}" lines are mostly the brace alone.
     if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
-      state.depth = bump(state.depth);
+      state.depth = wrapping_increment(state.depth);
       return;  // an opening line takes part in nothing else
     }
-    state.depth = drop(state.depth);  // once per line, however many braces
+    state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
   if (state.depth == 0) commit_entity(state.pending, state.world, store);
-  if (line.may_match) scan_texts(state, line, store);
+  if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
 void scan_map(MapStream& stream, TallyStore& store) {

@@ -5,25 +5,12 @@
 namespace tallymap {
 namespace {
 
-const char* const kMonsterLabels[] = {
-    "FISH",     "DOG",    "ZOMBIE", "OGRE",     "KNIGHT",
-    "HELL KNIGHT", "ARMY", "ENFORCER", "VOR",   "FIEND",
-    "SHALRATH", "WIZARD", "NIBBLET", "CRAWLOID", "SHAMBLER"};
-const char* const kItemLabels[] = {
-    "SHELLS",     "BIG SHELLS", "SPIKES",     "BIG SPIKES", "CELLS",
-    "BIG CELLS",  "ROCKETS",    "BIG ROCKET", "HEALTH",     "ROT HEALTH",
-    "SUP HEALTH", "ARMOR 1",    "ARMOR 2",    "ARMOR INV"};
-const char* const kArtifactLabels[] = {
-    "MIRROR WARD", "ENV SUIT", "INVISO", "INVULN", "QUAD DAMAGE", "GILLMASK",
-    "BELL"};
-const char* const kWeaponLabels[] = {
-    "SUP SHOT",    "NAILGUN",   "SUP NAILGUN", "GRANADE",  "ROCK LAUNCH",
-    "LIGHTNING",   "SCATTERGUN", "PULSEBOW",   "RIVETGUN"};
-
-static_assert(sizeof kMonsterLabels / sizeof *kMonsterLabels == kMonsterRowCount);
-static_assert(sizeof kItemLabels / sizeof *kItemLabels == kItemRowCount);
-static_assert(sizeof kArtifactLabels / sizeof *kArtifactLabels == kArtifactRowCount);
-static_assert(sizeof kWeaponLabels / sizeof *kWeaponLabels == kWeaponRowCount);
+#define TALLYMAP_ROW_LABEL(name, label) label,
+const char* const kMonsterLabels[] = {TALLYMAP_MONSTER_ROWS(TALLYMAP_ROW_LABEL)};
+const char* const kItemLabels[] = {TALLYMAP_ITEM_ROWS(TALLYMAP_ROW_LABEL)};
+const char* const kArtifactLabels[] = {TALLYMAP_ARTIFACT_ROWS(TALLYMAP_ROW_LABEL)};
+const char* const kWeaponLabels[] = {TALLYMAP_WEAPON_ROWS(TALLYMAP_ROW_LABEL)};
+#undef TALLYMAP_ROW_LABEL
 
 void set_padded_label(TallyRow& row, const char* label) {
   std::size_t length = std::strlen(label);
@@ -63,16 +50,15 @@ ConstTallyTable tally_table(const TallyStore& store, Category category) {
 }
 
 void init_tally_store(TallyStore& store) {
+  store = TallyStore{};
   for (int c = 0; c < kCategoryCount; ++c) {
     auto category = static_cast<Category>(c);
     TallyTable table = tally_table(store, category);
     LabelList labels = row_labels(category);
     for (int r = 0; r < table.row_count; ++r) {
-      table.rows[r] = TallyRow{};
       set_padded_label(table.rows[r], labels.labels[r]);
     }
   }
-  store.deathmatch.clear();
 }
 
 Origin deathmatch_origin(const TallyStore& store, std::int32_t index) {

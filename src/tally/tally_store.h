@@ -16,23 +16,33 @@ constexpr std::size_t kWorldValueBytes = 255;  // 254 characters and a terminato
 
 enum Category { kMonster, kItem, kArtifact, kWeapon, kCategoryCount };
 
-enum MonsterRow {
-  kFish, kDog, kZombie, kOgre, kKnight, kHellKnight, kArmy, kEnforcer, kVor,
-  kFiend, kShalrath, kWizard, kNibblet, kCrawloid, kShambler, kMonsterRowCount
-};
-enum ItemRow {
-  kShells, kBigShells, kSpikes, kBigSpikes, kCells, kBigCells, kRockets,
-  kBigRocket, kHealth, kRotHealth, kSupHealth, kArmor1, kArmor2, kArmorInv,
-  kItemRowCount
-};
-enum ArtifactRow {
-  kMirrorWard, kEnvSuit, kInviso, kInvuln, kQuadDamage, kGillmask, kBell,
-  kArtifactRowCount
-};
-enum WeaponRow {
-  kSupShot, kNailgun, kSupNailgun, kGranade, kRockLaunch, kLightning,
-  kScattergun, kPulsebow, kRivetgun, kWeaponRowCount
-};
+// The rows of the four tally tables, each written once: its name in the
+// code and its label in the report, in row order. The row enums and the
+// label lists are both made from these.
+#define TALLYMAP_MONSTER_ROWS(ROW)                                                                       \
+  ROW(kFish, "FISH") ROW(kDog, "DOG") ROW(kZombie, "ZOMBIE") ROW(kOgre, "OGRE") ROW(kKnight, "KNIGHT")   \
+  ROW(kHellKnight, "HELL KNIGHT") ROW(kArmy, "ARMY") ROW(kEnforcer, "ENFORCER") ROW(kVor, "VOR")         \
+  ROW(kFiend, "FIEND") ROW(kShalrath, "SHALRATH") ROW(kWizard, "WIZARD") ROW(kNibblet, "NIBBLET")        \
+  ROW(kCrawloid, "CRAWLOID") ROW(kShambler, "SHAMBLER")
+#define TALLYMAP_ITEM_ROWS(ROW)                                                                          \
+  ROW(kShells, "SHELLS") ROW(kBigShells, "BIG SHELLS") ROW(kSpikes, "SPIKES") ROW(kBigSpikes, "BIG SPIKES") \
+  ROW(kCells, "CELLS") ROW(kBigCells, "BIG CELLS") ROW(kRockets, "ROCKETS") ROW(kBigRocket, "BIG ROCKET")   \
+  ROW(kHealth, "HEALTH") ROW(kRotHealth, "ROT HEALTH") ROW(kSupHealth, "SUP HEALTH")                      \
+  ROW(kArmor1, "ARMOR 1") ROW(kArmor2, "ARMOR 2") ROW(kArmorInv, "ARMOR INV")
+#define TALLYMAP_ARTIFACT_ROWS(ROW)                                                                      \
+  ROW(kMirrorWard, "MIRROR WARD") ROW(kEnvSuit, "ENV SUIT") ROW(kInviso, "INVISO") ROW(kInvuln, "INVULN") \
+  ROW(kQuadDamage, "QUAD DAMAGE") ROW(kGillmask, "GILLMASK") ROW(kBell, "BELL")
+#define TALLYMAP_WEAPON_ROWS(ROW)                                                                        \
+  ROW(kSupShot, "SUP SHOT") ROW(kNailgun, "NAILGUN") ROW(kSupNailgun, "SUP NAILGUN")                     \
+  ROW(kGranade, "GRANADE") ROW(kRockLaunch, "ROCK LAUNCH") ROW(kLightning, "LIGHTNING")                  \
+  ROW(kScattergun, "SCATTERGUN") ROW(kPulsebow, "PULSEBOW") ROW(kRivetgun, "RIVETGUN")
+
+#define TALLYMAP_ROW_NAME(name, label) name,
+enum MonsterRow { TALLYMAP_MONSTER_ROWS(TALLYMAP_ROW_NAME) kMonsterRowCount };
+enum ItemRow { TALLYMAP_ITEM_ROWS(TALLYMAP_ROW_NAME) kItemRowCount };
+enum ArtifactRow { TALLYMAP_ARTIFACT_ROWS(TALLYMAP_ROW_NAME) kArtifactRowCount };
+enum WeaponRow { TALLYMAP_WEAPON_ROWS(TALLYMAP_ROW_NAME) kWeaponRowCount };
+#undef TALLYMAP_ROW_NAME
 
 struct Origin {
   std::int32_t x = 0;
@@ -89,21 +99,22 @@ struct LabelList {
 };
 LabelList row_labels(Category category);
 
-// Labels every row (right-aligned in 11 characters), clears every count and
-// origin, and clears the deathmatch list. The indexes, the secret count and
-// the world values keep the values they had since the store was made.
+// Puts the store in its starting state: every row labelled (right-aligned
+// in 11 characters) with zero counts, no spawn points, no secrets, empty
+// world values. The DOS tool set the indexes and world values only at its
+// start; a store made anew for each map is the same thing.
 void init_tally_store(TallyStore& store);
 
 // The origin recorded for deathmatch spawn point `index`; 0 0 0 when its
 // entity was never committed.
 Origin deathmatch_origin(const TallyStore& store, std::int32_t index);
 
-// Adds one with 32-bit wrap-around: counters of a hostile map must never
-// reach signed-overflow undefined behaviour.
-inline std::int32_t bump(std::int32_t value) {
+// One more, or one less, with 32-bit wrap-around: counters of a hostile map
+// must never reach signed-overflow undefined behaviour.
+inline std::int32_t wrapping_increment(std::int32_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
 }
-inline std::int32_t drop(std::int32_t value) {
+inline std::int32_t wrapping_decrement(std::int32_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) - 1u);
 }
 

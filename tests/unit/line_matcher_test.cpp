@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,7 +109,12 @@ TEST(ClassTables, EveryRowAndRuleIsInItsTable) {
     EXPECT_LT(kItemVariants[i].base_row, kItemRowCount);
     EXPECT_LT(kItemVariants[i].variant_row, kItemRowCount);
   }
-  for (int k = 0; k < kKeyActionCount; ++k) EXPECT_EQ(kKeyTests[k].action, k);
+  // Every key action has its test, and the six property keys come first.
+  for (int k = 0; k < kKeyActionCount; ++k) {
+    ASSERT_NE(kKeyTests[k].text, nullptr) << k;
+    EXPECT_GT(std::strlen(kKeyTests[k].text), 2u) << k;
+    EXPECT_EQ(kKeyTests[k].place, k <= kTakeSounds ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
+  }
   // Rows with neither a pattern nor a variant rule never count.
   const ClassPattern* monsters = pattern_list(kMonster).patterns;
   for (int i = 0; i < pattern_list(kMonster).count; ++i) {

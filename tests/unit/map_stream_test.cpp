@@ -165,7 +165,7 @@ TEST(LineFilter, EveryLineCarriesExactlyItsOwnPairs) {
           }
         }
         if (line.size >= 2) {
-          for_each_bit(line.pair_bits, line.pair_from, line.size - 1,
+          for_each_bit(line.pair_bits, line.pair_bits_offset, line.size - 1,
                        [&](std::size_t i) { found.push_back(i); });
         }
         ASSERT_EQ(found, expected) << "seed " << seed << " block " << block;

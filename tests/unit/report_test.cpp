@@ -279,8 +279,8 @@ TEST(ReportStream, AFailedWriteIsRemembered) {
   };
   ReportStream report;
   open_report_stream(report, Sink::refuse, nullptr);
-  for (std::size_t i = 0; i < kReportBufferBytes + 10; ++i) report_byte(report, 'x');
-  report_literal(report, "\n");
+  for (std::size_t i = 0; i < kReportBufferBytes + 10; ++i) report_printf(report, "x");
+  report_printf(report, "\n");
   EXPECT_FALSE(flush_report_stream(report));
 }
 

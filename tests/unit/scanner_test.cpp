@@ -192,10 +192,12 @@ const ClassCase kClassCases[] = {
 TEST(Classify, LastPatternInListOrderWins) {
   for (const ClassCase& c : kClassCases) {
     PaddedLine line(c.line);
-    EXPECT_EQ(classify_monster(line.text(), line.size()), c.monster) << c.line;
-    EXPECT_EQ(classify_item(line.text(), line.size()), c.item) << c.line;
-    EXPECT_EQ(classify_artifact(line.text(), line.size()), c.artifact) << c.line;
-    EXPECT_EQ(classify_weapon(line.text(), line.size()), c.weapon) << c.line;
+    LineMatch match;
+    match_line(line.text(), line.size(), match);
+    EXPECT_EQ(match.rows[kMonster], c.monster) << c.line;
+    EXPECT_EQ(match.rows[kItem], c.item) << c.line;
+    EXPECT_EQ(match.rows[kArtifact], c.artifact) << c.line;
+    EXPECT_EQ(match.rows[kWeapon], c.weapon) << c.line;
   }
 }
 

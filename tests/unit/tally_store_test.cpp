@@ -4,28 +4,40 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tallymap {
 namespace {
 
-TEST(TallyStore, EveryRowOfEveryTableHasItsPaddedLabel) {
+// The labels of the report, table by table in row order, as they must read.
+const std::vector<std::vector<std::string>> kExpectedLabels = {
+    {"FISH", "DOG", "ZOMBIE", "OGRE", "KNIGHT", "HELL KNIGHT", "ARMY", "ENFORCER", "VOR", "FIEND", "SHALRATH",
+     "WIZARD", "NIBBLET", "CRAWLOID", "SHAMBLER"},
+    {"SHELLS", "BIG SHELLS", "SPIKES", "BIG SPIKES", "CELLS", "BIG CELLS", "ROCKETS", "BIG ROCKET", "HEALTH",
+     "ROT HEALTH", "SUP HEALTH", "ARMOR 1", "ARMOR 2", "ARMOR INV"},
+    {"MIRROR WARD", "ENV SUIT", "INVISO", "INVULN", "QUAD DAMAGE", "GILLMASK", "BELL"},
+    {"SUP SHOT", "NAILGUN", "SUP NAILGUN", "GRANADE", "ROCK LAUNCH", "LIGHTNING", "SCATTERGUN", "PULSEBOW",
+     "RIVETGUN"},
+};
+
+TEST(TallyStore, InitLabelsEveryRowAndClearsEverything) {
   TallyStore store;
   store.monsters[3].counts[2] = 7;
   store.deathmatch.resize(150);
   store.deathmatch[120].x = 9;
+  store.last_deathmatch_index = 149;
+  store.last_coop_index = 3;
+  store.secret_count = 2;
+  std::strcpy(store.world.message, "an earlier map");
   init_tally_store(store);
-  const int expected_rows[kCategoryCount] = {15, 14, 7, 9};
   for (int c = 0; c < kCategoryCount; ++c) {
     ConstTallyTable table = tally_table(static_cast<const TallyStore&>(store), static_cast<Category>(c));
-    LabelList labels = row_labels(static_cast<Category>(c));
-    ASSERT_EQ(table.row_count, expected_rows[c]);
-    ASSERT_EQ(labels.row_count, expected_rows[c]);
+    ASSERT_EQ(table.row_count, static_cast<int>(kExpectedLabels[c].size()));
     for (int r = 0; r < table.row_count; ++r) {
       const TallyRow& row = table.rows[r];
-      ASSERT_NE(labels.labels[r], nullptr);
       std::string label = row.label;
       EXPECT_EQ(label.size(), kLabelChars) << label;
-      EXPECT_EQ(label.substr(label.find_first_not_of(' ')), labels.labels[r]);
+      EXPECT_EQ(label.substr(label.find_first_not_of(' ')), kExpectedLabels[c][r]);
       for (std::int32_t count : row.counts) EXPECT_EQ(count, 0);
       EXPECT_EQ(row.origin.x | row.origin.y | row.origin.z, 0);
     }
@@ -50,9 +62,9 @@ TEST(TallyStore, LabelPaddingAtBothExtremes) {
 }
 
 TEST(TallyStore, CountersWrapInsteadOfOverflowing) {
-  EXPECT_EQ(bump(2147483647), -2147483647 - 1);
-  EXPECT_EQ(drop(-2147483647 - 1), 2147483647);
-  EXPECT_EQ(bump(-1), 0);
+  EXPECT_EQ(wrapping_increment(2147483647), -2147483647 - 1);
+  EXPECT_EQ(wrapping_decrement(-2147483647 - 1), 2147483647);
+  EXPECT_EQ(wrapping_increment(-1), 0);
 }
 
 }  // namespace
