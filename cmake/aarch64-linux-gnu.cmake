@@ -1,12 +1,3 @@
-# Cross-building for aarch64 Linux with Debian's g++-aarch64-linux-gnu. Programs
-# built here run under qemu-user, which CTest uses to run the tests.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# aarch64 Linux, with Debian's g++-aarch64-linux-gnu and qemu-user.
+set(TALLYMAP_CROSS_ARCH aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -22,10 +22,11 @@ namespace {
 // `every_line`: each line through scan_line, none passed over as quiet,
 // against which scan_map's passing over must change nothing.
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
-  static tallymap::TallyStore store;
-  store = tallymap::TallyStore{};
+  tallymap::TallyStore store;
   tallymap::init_tally_store(store);
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
+  // Kept from one input to the next, so that their 256 KiB blocks are
+  // allocated and cleared once, not for every input.
   static tallymap::MapStream streams[2];
   tallymap::MapStream& stream = streams[block_bytes == tallymap::kDefaultMapBlockBytes ? 0 : 1];
   tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, block_bytes);
@@ -39,7 +40,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
   }
 
   std::string out;
-  static tallymap::ReportStream report;
+  tallymap::ReportStream report;
   tallymap::open_report_stream(report, tallymap::write_string_sink, &out);
   tallymap::write_report_header(report, "FUZZ.MAP", store.world, tallymap::CalendarDate{3, 11, 1998, 2});
   tallymap::write_report_body(report, store);
@@ -51,7 +52,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
 // plain substring search for every table text.
 void check_matcher(const std::uint8_t* data, std::size_t size) {
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
-  static tallymap::MapStream stream;
+  static tallymap::MapStream stream;  // kept for its block, as above
   tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, 4096);
   tallymap::set_line_filter(stream, tallymap::line_filter_pairs());
   tallymap::MapLine line;

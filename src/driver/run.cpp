@@ -117,9 +117,7 @@ bool process_map(const std::string& argument) {
     return false;
   }
 
-  // The report stream's 64 KiB buffer is too big for some threads' stacks,
-  // and a run makes one report at a time.
-  static ReportStream report;
+  ReportStream report;
   open_report_stream(report, write_report_file, &report_file);
   write_report_header(report, names.map_file_name, store.world, read_calendar_date());
   write_report_body(report, store);

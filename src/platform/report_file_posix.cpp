@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/report_file.h"
+#include "platform/report_file_system.h"
 
 namespace tallymap {
 namespace {
@@ -32,6 +33,7 @@ extern "C" void remove_temporary_and_die(int signal_number) {
 }
 
 void install_cleanup_handlers() {
+  // Signal dispositions belong to the process: set once for all its maps.
   static bool installed = false;
   if (installed) return;
   installed = true;
@@ -140,56 +142,31 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   return ReportOpen::kOpened;
 }
 
-bool write_report_file(void* context, const char* data, std::size_t size) {
-  auto* file = static_cast<ReportFile*>(context);
-  while (size > 0) {
-    ssize_t n = ::write(file->fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (file->write_error == 0) file->write_error = n < 0 ? errno : EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+namespace report_file_system {
+
+long write_some(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::write(fd, data, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
-  return true;
 }
 
-bool commit_report_file(ReportFile& file, int& error) {
-  if (file.temporary.empty()) {
-    // In place: a device has nothing to sync, and its close tells the rest.
-    bool closed = ::close(file.fd) == 0;
-    if (!closed) error = errno;
-    file.fd = -1;
-    return closed;
-  }
-  bool ok = ::fsync(file.fd) == 0;
-  if (!ok) error = errno;
-  // Any error of the close counts, EINTR too: the data may not be there.
-  if (::close(file.fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  file.fd = -1;
-  if (ok && ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
+bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
+
+// Any error of the close counts, EINTR too: the data may not be there.
+bool close_file(int fd) { return ::close(fd) == 0; }
+
+bool replace(const std::string& temporary, const std::string& target, int& error) {
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  error = errno;
+  return false;
+}
+
+void release_temporary(const std::string& temporary, bool remove) {
   SignalsBlocked blocked;
-  if (!ok) ::unlink(file.temporary.c_str());
+  if (remove) ::unlink(temporary.c_str());
   g_temporary_to_remove = nullptr;
-  file.temporary.clear();
-  return ok;
 }
 
-void discard_report_file(ReportFile& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file.fd = -1;
-  if (file.temporary.empty()) return;
-  SignalsBlocked blocked;
-  ::unlink(file.temporary.c_str());
-  g_temporary_to_remove = nullptr;
-  file.temporary.clear();
-}
-
+}  // namespace report_file_system
 }  // namespace tallymap

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "platform/report_file.h"
+#include "platform/report_file_system.h"
 #include "platform/windows_text.h"
 
 namespace tallymap {
@@ -28,6 +29,7 @@ BOOL WINAPI remove_temporary_on_break(DWORD) {
 }
 
 void publish_temporary(const std::wstring& path) {
+  // The handler belongs to the process: added once for all its maps.
   static bool installed = false;
   if (!installed) {
     installed = true;
@@ -139,63 +141,36 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   return ReportOpen::kCannotCreate;
 }
 
-bool write_report_file(void* context, const char* data, std::size_t size) {
-  auto* file = static_cast<ReportFile*>(context);
-  while (size > 0) {
-    unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
-    int n = _write(file->fd, data, chunk);
-    if (n <= 0) {
-      if (file->write_error == 0) file->write_error = n < 0 ? errno : EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+namespace report_file_system {
+
+long write_some(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
 }
 
-bool commit_report_file(ReportFile& file, int& error) {
-  if (file.temporary.empty()) {
-    bool closed = _close(file.fd) == 0;
-    if (!closed) error = errno;
-    file.fd = -1;
-    return closed;
-  }
-  bool ok = _commit(file.fd) == 0;  // FlushFileBuffers: the report is on the disk
-  if (!ok) error = errno;
-  if (_close(file.fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  file.fd = -1;
-  std::wstring temporary = wide_from_utf8(file.temporary);
-  std::wstring target = wide_from_utf8(file.target);
+bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
+
+bool close_file(int fd) { return _close(fd) == 0; }
+
+bool replace(const std::string& temporary, const std::string& target, int& error) {
+  std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
   // A report that another run, a virus scanner or the search indexer has
   // open for a moment cannot be replaced in that moment; such holds are
   // short, so the rename is tried again for a while before it fails.
-  for (DWORD wait_ms = 1; ok; wait_ms *= 2) {
-    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+  for (DWORD wait_ms = 1;; wait_ms *= 2) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     DWORD why = GetLastError();
     if ((why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) || wait_ms > kMaxRenameWaitMs) {
-      ok = false;
       error = errno_from_windows(why);
-    } else {
-      Sleep(wait_ms);
+      return false;
     }
+    Sleep(wait_ms);
   }
-  forget_temporary();
-  if (!ok) DeleteFileW(temporary.c_str());
-  file.temporary.clear();
-  return ok;
 }
 
-void discard_report_file(ReportFile& file) {
-  if (file.fd >= 0) _close(file.fd);
-  file.fd = -1;
-  if (file.temporary.empty()) return;
+void release_temporary(const std::string& temporary, bool remove) {
   forget_temporary();
-  DeleteFileW(wide_from_utf8(file.temporary).c_str());
-  file.temporary.clear();
+  if (remove) DeleteFileW(wide_from_utf8(temporary).c_str());
 }
 
+}  // namespace report_file_system
 }  // namespace tallymap

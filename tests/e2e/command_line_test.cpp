@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/tool.h"
 
 namespace tallymap {
 namespace {
@@ -18,8 +19,8 @@ using testing::run_program;
 using testing::ScratchDir;
 using testing::write_file;
 
-const std::string kBinary = TALLYMAP_BINARY;
-const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+using testing::kBannerLines;
+using testing::kBinary;
 const std::string kUsage = "ERROR: syntax \"tallymap <map file>\"\n";
 
 // A map whose report names the file it was read from, in its message.
@@ -27,9 +28,7 @@ std::string map_from(const std::string& path) {
   return "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + path + "\"\n}\n";
 }
 
-std::string done(const std::string& shown, const std::string& report) {
-  return "processing \"" + shown + "\", please wait...\n...output sent to \"" + report + "\".\n";
-}
+std::string done(const std::string& shown, const std::string& report) { return testing::done_lines(shown, report); }
 
 std::string missing(const std::string& shown) {
   return "ERROR: Couldn't open \"" + shown + "\" for reading.\n";

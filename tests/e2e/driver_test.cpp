@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/tool.h"
 
 namespace tallymap {
 namespace {
@@ -15,12 +16,11 @@ using testing::title_name;
 using testing::ScratchDir;
 using testing::write_file;
 
-const std::string kBinary = TALLYMAP_BINARY;
-const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
+using testing::kBinary;
+using testing::kMiniMap;
 
 std::string success_console(const std::string& shown, const std::string& report) {
-  return "\nMARVOLAN'S STATISTICS\nprocessing \"" + shown + "\", please wait...\n" +
-         "...output sent to \"" + report + "\".\n";
+  return testing::kBannerLines + testing::done_lines(shown, report);
 }
 
 struct NameCase {

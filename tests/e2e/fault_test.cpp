@@ -11,6 +11,7 @@
 
 #include "support/expected_report.h"
 #include "support/process.h"
+#include "support/tool.h"
 
 namespace tallymap {
 namespace {
@@ -20,15 +21,13 @@ using testing::reason_line;
 using testing::read_file;
 using testing::run_program;
 using testing::ScratchDir;
+using testing::kBannerLines;
+using testing::kBinary;
+using testing::kMiniMap;
+using testing::kOldReport;
 using testing::write_file;
 
-const std::string kBinary = TALLYMAP_BINARY;
-const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
-const char kOldReport[] = "an earlier report\r\n\f";
-const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
-const std::string kSuccess = kBannerLines +
-                             "processing \"FAULT.MAP\", please wait...\n"
-                             "...output sent to \"fault.lev\".\n";
+const std::string kSuccess = kBannerLines + testing::done_lines("FAULT.MAP", "fault.lev");
 const std::string kCannotRead = kBannerLines + "ERROR: Couldn't open \"FAULT.MAP\" for reading.\n";
 
 bool is_regular(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "support/expected_report.h"
 #include "support/process.h"
+#include "support/tool.h"
 
 namespace tallymap {
 namespace {
@@ -37,13 +38,12 @@ TEST_P(ReportCaseTest, WritesTheExpectedReport) {
   testing::write_file(dir / (std::string(c.name) + ".map"), map);
   std::string date_before = testing::printed_today();
 
-  auto result = testing::run_program(TALLYMAP_BINARY, {c.name}, dir.path());
+  auto result = testing::run_program(testing::kBinary, {c.name}, dir.path());
 
   std::string name = c.name;
   std::string upper;
   for (char ch : name) upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-  EXPECT_EQ(result.console, "\nMARVOLAN'S STATISTICS\nprocessing \"" + upper + ".MAP\", please wait...\n" +
-                                "...output sent to \"" + name + ".lev\".\n");
+  EXPECT_EQ(result.console, testing::kBannerLines + testing::done_lines(upper + ".MAP", name + ".lev"));
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.status, 0);
   std::string report = testing::file_text(dir / (name + ".lev"));

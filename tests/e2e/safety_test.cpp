@@ -19,6 +19,7 @@
 
 #include "support/expected_report.h"
 #include "support/process.h"
+#include "support/tool.h"
 
 namespace tallymap {
 namespace {
@@ -30,14 +31,14 @@ using testing::reason_line;
 using testing::read_file;
 using testing::run_program;
 using testing::ScratchDir;
+using testing::kBannerLines;
+using testing::kBinary;
+using testing::kMiniMap;
+using testing::kOldReport;
 using testing::write_file;
 
-const std::string kBinary = TALLYMAP_BINARY;
-const char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
-const char kOldReport[] = "an earlier report\r\n\f";
-const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
 const std::string kProcessing = kBannerLines + "processing \"FAULT.MAP\", please wait...\n";
-const std::string kSuccess = kProcessing + "...output sent to \"fault.lev\".\n";
+const std::string kSuccess = kBannerLines + testing::done_lines("FAULT.MAP", "fault.lev");
 const std::string kRefused = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 const std::string kWriteFailed = kProcessing + "ERROR: Couldn't write \"fault.lev\".\n";
 const char kItself[] = "tallymap: fault.lev: is the map file itself\n";

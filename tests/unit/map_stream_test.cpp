@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,32 +107,22 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
   }
 }
 
-}  // namespace
-}  // namespace tallymap
 
-namespace tallymap {
-namespace {
-
-BytePairs some_pairs() {
+// Byte pairs from two-character texts.
+BytePairs pairs_of(std::initializer_list<const char*> texts) {
   BytePairs pairs;
-  for (const char* pair : {"r_", "ab", "\r\n", "xx", "}{", "a\x1a"}) {
+  for (const char* pair : texts) {
     pairs.first[pairs.count] = static_cast<unsigned char>(pair[0]);
     pairs.second[pairs.count] = static_cast<unsigned char>(pair[1]);
     ++pairs.count;
   }
   return pairs;
 }
+
+BytePairs some_pairs() { return pairs_of({"r_", "ab", "\r\n", "xx", "}{", "a\x1a"}); }
 
 // Nine pairs that share no byte: more than eight buckets, none mergeable.
-BytePairs unbucketable_pairs() {
-  BytePairs pairs;
-  for (const char* pair : {"az", "by", "cx", "dw", "ev", "fu", "gt", "hs", "ir"}) {
-    pairs.first[pairs.count] = static_cast<unsigned char>(pair[0]);
-    pairs.second[pairs.count] = static_cast<unsigned char>(pair[1]);
-    ++pairs.count;
-  }
-  return pairs;
-}
+BytePairs unbucketable_pairs() { return pairs_of({"az", "by", "cx", "dw", "ev", "fu", "gt", "hs", "ir"}); }
 
 std::string random_map_bytes(unsigned seed, std::size_t size) {
   std::mt19937 random(seed);

@@ -235,9 +235,22 @@ struct ScanCase {
   std::string expected;  // describe() of the store
 };
 
-const char kNothing[] = "dm -1:\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n";
+// The world values as describe() shows them.
+std::string world(const std::string& message, const std::string& wad = "", const std::string& worldtype = "",
+                  const std::string& sounds = "") {
+  return "message[" + message + "] wad[" + wad + "] worldtype[" + worldtype + "] sounds[" + sounds + "]\n";
+}
 
-std::string only(const std::string& rows, const std::string& rest = kNothing) { return rows + rest; }
+// What describe() shows after the count rows: the deathmatch list, coop
+// and secrets, and the world values.
+std::string after_counts(const std::string& deathmatch, const std::string& world_values = world(""),
+                         const std::string& coop_and_secrets = "coop -1 secrets 0") {
+  return deathmatch + "\n" + coop_and_secrets + "\n" + world_values;
+}
+
+const std::string kNothing = after_counts("dm -1:");
+
+std::string only(const std::string& rows) { return rows + kNothing; }
 
 const ScanCase kScanCases[] = {
     {"entity counted at its closing brace",
@@ -262,41 +275,41 @@ const ScanCase kScanCases[] = {
     {"two deathmatch lines in one entity",
      "{\n\"origin\" \"5 5 5\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n"
      "\"target\" \"info_player_deathmatch\"\n\"origin\" \"1 2 3\"\n}\n",
-     "dm 1: (0 0 0) (1 2 3)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm 1: (0 0 0) (1 2 3)")},
     {"deathmatch without origin takes the last one read",
      "{\n\"classname\" \"light\"\n\"origin\" \"9 8 7\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n}\n",
-     "dm 0: (9 8 7)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm 0: (9 8 7)")},
     {"deathmatch before any origin is 0 0 0",
      "{\n\"classname\" \"info_player_deathmatch\"\n}\n{\n\"origin\" \"1 1 1\"\n}\n",
-     "dm 0: (0 0 0)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm 0: (0 0 0)")},
     {"deathmatch recorded whatever its spawnflags",
      "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"4 5 6\"\n\"spawnflags\" \"3840\"\n}\n",
-     "dm 0: (4 5 6)\ncoop -1 secrets 0\nmessage[] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm 0: (4 5 6)")},
     {"counts at the line even in an unclosed entity",
      "{\n\"classname\" \"info_player_coop\"\n\"classname\" \"trigger_secret\"\n\"x\" \"info_player_deathmatch\"\n",
-     "dm 0: (0 0 0)\ncoop 0 secrets 1\nmessage[] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm 0: (0 0 0)", world(""), "coop 0 secrets 1")},
     {"world values reach the store at the worldspawn commit",
      "{\n\"sounds\"\t\"2\"\n}\n{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"Hall\"\n\"wad\"\t\"q.wad\"\n"
      "\"worldtype\"\t\"1\"\n}\n{\n\"message\"\t\"later\"\n\"sounds\"\t\"9\"\n}\n",
-     "dm -1:\ncoop -1 secrets 0\nmessage[Hall] wad[q.wad] worldtype[1] sounds[2]\n"},
+     after_counts("dm -1:", world("Hall", "q.wad", "1", "2"))},
     {"no worldspawn leaves the world values empty",
      "{\n\"message\"\t\"Hall\"\n}\n", kNothing},
     {"message holding wad is a message",
      "{\n\"classname\" \"worldspawn\"\n\"message\" \"The wad room\"\n}\n",
-     "dm -1:\ncoop -1 secrets 0\nmessage[The wad room] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm -1:", world("The wad room"))},
     {"message holding origin is a message",
      "{\n\"classname\" \"worldspawn\"\n\"message\" \"origin story\"\n}\n",
-     "dm -1:\ncoop -1 secrets 0\nmessage[origin story] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm -1:", world("origin story"))},
     {"wad naming origin.wad keeps the wad and the origin",
      "{\n\"origin\" \"1 2 3\"\n}\n{\n\"classname\" \"worldspawn\"\n\"wad\" \"base.wad;origin.wad\"\n}\n"
      "{\n\"classname\" \"info_player_deathmatch\"\n}\n",
-     "dm 0: (1 2 3)\ncoop -1 secrets 0\nmessage[] wad[base.wad;origin.wad] worldtype[] sounds[]\n"},
+     after_counts("dm 0: (1 2 3)", world("", "base.wad;origin.wad"))},
     {"padded spawnflags keep a weapon out of the skills",
      "{\n  \"classname\"     \"weapon_supershotgun\"\n  \"spawnflags\"     \"1792\"\n}\n",
      only("   SUP SHOT:0,0,0,1\n")},
     {"world value cut at 254 characters",
      "{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"" + std::string(260, 'm') + "\"\n}\n",
-     "dm -1:\ncoop -1 secrets 0\nmessage[" + std::string(243, 'm') + "] wad[] worldtype[] sounds[]\n"},
+     after_counts("dm -1:", world(std::string(243, 'm')))},
     // Brace rules for today's editors: only a line whose first character
     // other than space and TAB is a brace opens or closes a block.
     {"brace-named texture stays inside its brush",
@@ -409,11 +422,6 @@ TEST(ExampleMaps, TodaysEditorLayout) {
   for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), expected);
 }
 
-}  // namespace
-}  // namespace tallymap
-
-namespace tallymap {
-namespace {
 
 TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
   // Random maps of entities with brushes, keys, long lines with a class
@@ -479,7 +487,7 @@ TEST(ScanLine, LinesOfAnUnfilteredStreamAreSearchedWhole) {
   ScanState state;
   MapLine line;
   while (read_map_line(stream, line)) scan_line(state, line, store);
-  EXPECT_EQ(testing::describe(store), "        DOG:0,1,1,1\n" + std::string(kNothing));
+  EXPECT_EQ(testing::describe(store), only("        DOG:0,1,1,1\n"));
 }
 
 }  // namespace

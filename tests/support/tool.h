@@ -1,0 +1,26 @@
+// What the tests of the built tool share: where it is, the smallest map,
+// and the console lines every run begins with.
+#pragma once
+
+#include <string>
+
+namespace tallymap::testing {
+
+// The tool under test; its path comes from the build (TALLYMAP_BINARY).
+inline const std::string kBinary = TALLYMAP_BINARY;
+
+// A map of one worldspawn entity and nothing else, in the classic layout.
+inline constexpr char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
+
+// A report the tool did not write, to see that it stays as it was.
+inline constexpr char kOldReport[] = "an earlier report\r\n\f";
+
+// An empty line and the banner: the start of every console.
+inline const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
+
+// A map's "processing" and "...output sent to" lines.
+inline std::string done_lines(const std::string& shown, const std::string& report) {
+  return "processing \"" + shown + "\", please wait...\n...output sent to \"" + report + "\".\n";
+}
+
+}  // namespace tallymap::testing
