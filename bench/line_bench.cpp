@@ -48,7 +48,7 @@ void over_lines(benchmark::State& state, PerLine per_line) {
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) per_line(line);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(map.size()));
 }
 
 void BM_ScanMap(benchmark::State& state) {
@@ -62,7 +62,7 @@ void BM_ScanMap(benchmark::State& state) {
     tallymap::scan_map(stream, store);
     benchmark::DoNotOptimize(store.monsters[0].counts[0]);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(map.size()));
 }
 
 void BM_ReadLinesOnly(benchmark::State& state) {

@@ -17,7 +17,7 @@ struct Bucket {
 // with every high nibble gives a byte of the set.
 bool nibble_exact(const std::bitset<256>& bytes) {
   std::bitset<16> low, high;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     if (bytes[b]) {
       low[b & 15] = true;
       high[b >> 4] = true;
@@ -90,7 +90,7 @@ PairFilter prepare_pair_filter(const BytePairs& pairs) {
   for (std::size_t k = 0; k < buckets.size(); ++k) {
     if (!nibble_exact(buckets[k].first) || !nibble_exact(buckets[k].second)) return filter;
     auto bit = static_cast<unsigned char>(1u << k);
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (buckets[k].first[b]) {
         filter.first_low[b & 15] |= bit;
         filter.first_high[b >> 4] |= bit;

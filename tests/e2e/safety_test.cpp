@@ -237,10 +237,10 @@ TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT    ? "SIGINT"
-                                              : info.param == SIGTERM ? "SIGTERM"
-                                                                      : "SIGHUP");
+                         [](const ::testing::TestParamInfo<int>& signal_case) {
+                           return std::string(signal_case.param == SIGINT    ? "SIGINT"
+                                              : signal_case.param == SIGTERM ? "SIGTERM"
+                                                                             : "SIGHUP");
                          });
 
 #endif

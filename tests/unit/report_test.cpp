@@ -191,10 +191,7 @@ TEST_P(SummaryTest, ListsEveryPoint) {
   TallyStore store = empty_store();
   std::string tables = render_body(store);
   tables.resize(tables.rfind("          Secrets"));
-  for (int i = 0; i < c.deathmatch; ++i) {
-    if (store.deathmatch.size() <= static_cast<std::size_t>(i)) store.deathmatch.resize(i + 1);
-    store.deathmatch[i] = Origin{i, -i, 10 * i};
-  }
+  for (int i = 0; i < c.deathmatch; ++i) store.deathmatch.push_back(Origin{i, -i, 10 * i});
   store.last_deathmatch_index = c.deathmatch - 1;
   store.last_coop_index = c.coop - 1;
   store.secret_count = c.secrets;

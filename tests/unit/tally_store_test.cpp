@@ -30,10 +30,10 @@ TEST(TallyStore, InitLabelsEveryRowAndClearsEverything) {
   store.secret_count = 2;
   std::strcpy(store.world.message, "an earlier map");
   init_tally_store(store);
-  for (int c = 0; c < kCategoryCount; ++c) {
+  for (std::size_t c = 0; c < kExpectedLabels.size(); ++c) {
     ConstTallyTable table = tally_table(static_cast<const TallyStore&>(store), static_cast<Category>(c));
-    ASSERT_EQ(table.row_count, static_cast<int>(kExpectedLabels[c].size()));
-    for (int r = 0; r < table.row_count; ++r) {
+    ASSERT_EQ(static_cast<std::size_t>(table.row_count), kExpectedLabels[c].size());
+    for (std::size_t r = 0; r < kExpectedLabels[c].size(); ++r) {
       const TallyRow& row = table.rows[r];
       std::string label = row.label;
       EXPECT_EQ(label.size(), kLabelChars) << label;
