@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
     extras.emplace_back(argv[i], compare(tool, name, {"wc", "-l", name + ".map"}, work, rounds));
   }
 
-  // The targets are the README's (section Speed).
-  std::printf("\nmedians of alternating rounds (%d for the small map, %d for the others):\n", kSmallRounds, rounds);
+  std::printf("\nmedians of alternating rounds (%d for the small map, %d for the others); "
+              "the targets are the README's, section Speed:\n",
+              kSmallRounds, rounds);
   std::printf("%-26s %10s %10s %7s %-10s %10s %s\n", "map", "tallymap", "wc -l", "ratio", "target", "peak RSS",
               "throughput");
   std::printf("%-26s %8.2f ms %7.2f ms %7.2f %-10s %6.1f MiB\n", "small, 3 KB", small.tool_s * 1e3,

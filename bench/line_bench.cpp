@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/map_maker.h"
+#include "platform/byte_marks.h"
 #include "platform/map_stream.h"
 #include "scan/class_tables.h"
 #include "scan/line_matcher.h"
@@ -90,9 +91,31 @@ void BM_PerPatternSearch(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 
+// The marking pass alone, block by block as the map stream marks, with
+// each variant the processor has (0 scalar, 1 SSE2, 2 AVX2).
+void BM_MarkBlocks(benchmark::State& state) {
+  const std::string& map = sample_map(tallymap::bench::kRealisticBrushCopies);
+  auto variant = static_cast<tallymap::MarkVariant>(state.range(0));
+  if (!tallymap::mark_variant_available(variant)) {
+    state.SkipWithError("this processor has no such marker");
+    return;
+  }
+  const tallymap::PairFilter filter = tallymap::prepare_pair_filter(tallymap::line_filter_pairs());
+  constexpr std::size_t kBlock = tallymap::kDefaultMapBlockBytes;
+  std::vector<std::uint64_t> specials(kBlock / 64 + 2), pairs(kBlock / 64 + 2), events(kBlock / 64 + 2);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + kBlock + 128 <= map.size(); at += kBlock) {
+      tallymap::mark_bytes(map.data() + at, kBlock, filter, specials.data(), pairs.data(), events.data(), variant);
+    }
+    benchmark::DoNotOptimize(events.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(map.size() / kBlock * kBlock));
+}
+
 // Argument: brush copies; 1 is the examples' own mix, 6 that of real maps.
 BENCHMARK(BM_ScanMap)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesOnly)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkBlocks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerPatternSearch)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

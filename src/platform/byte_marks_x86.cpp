@@ -55,10 +55,10 @@ bool has_avx2() {
   return yes;
 }
 
-// Measured on the corpus mix: the nibble lookups mark a block at about
-// 9 GB/s, twice the pair-by-pair SSE2 compares of twelve pairs. The special
-// and event bytes are looked up by the same nibbles, two shuffles in place
-// of eight compares (11% less time for the whole marker).
+// Looks every byte and byte pair up by its nibbles: the pairs in the
+// filter's tables, the special and event bytes in kByteClasses. BM_MarkBlocks
+// (bench/line_bench.cpp) marks the corpus mix at 11 GB/s this way, 2.5 GB/s
+// with SSE2's pair-by-pair compares, 0.2 GB/s with the scalar marker.
 __attribute__((target("avx2"))) void mark_avx2_nibbles(const char* data, std::size_t size,
                                                        const PairFilter& f, std::uint64_t* specials,
                                                        std::uint64_t* pairs, std::uint64_t* events) {

@@ -90,6 +90,8 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context,
     stream.block_storage.assign(stream.block_bytes + kScanPadding + kPageBytes, '\0');
     auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
     stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
+    // A word of bits for every 64 bytes begun, which the marker writes,
+    // and one to spare.
     stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);

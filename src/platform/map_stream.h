@@ -111,6 +111,8 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
     if (k < window) {
       if (block[k] == kLineFeed) return take_in_place(s, k - s.pos, k + 1, line);
       if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == kLineFeed) {
+        // The DOS library dropped the CR and ended the line at the LF: the
+        // next line begins after both.
         return take_in_place(s, k - s.pos, k + 2, line);
       }
     } else if (window - s.pos == kMaxLineChars) {
@@ -138,8 +140,8 @@ void skip_quiet_lines_from(MapStream& s);
 inline void skip_quiet_lines(MapStream& s) {
   if (!s.filtering || s.ended || s.pos >= s.end) return;
   // Most calls find an event in the very next line, a key line: seen in the
-  // bits of one word, that costs a few instructions (the scan of a 271 MB
-  // map spent 13% of its time here before this test).
+  // bits of one word, that costs a few instructions. BM_ScanMap (bench/
+  // line_bench.cpp) runs at 1.94 GB/s with this test, 1.78 GB/s without.
   unsigned shift = s.pos & 63;
   std::uint64_t events = s.event_bits[s.pos >> 6] >> shift;
   std::uint64_t ends = s.special_bits[s.pos >> 6] >> shift;
