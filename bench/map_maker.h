@@ -17,8 +17,7 @@ std::string make_big_map(const std::vector<std::string>& example_maps, std::size
 
 // How many brush copies give the examples the line mix of real maps.
 // Saved levels are mostly brush faces: the 291 real maps that the README's
-// Speed section names
-// average 69 bytes a line, 52% of them brush faces.
+// Speed section names average 69 bytes a line, 52% of them brush faces.
 constexpr int kRealisticBrushCopies = 6;
 
 struct LineMix {
