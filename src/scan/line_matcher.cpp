@@ -1,5 +1,6 @@
 #include "scan/line_matcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +41,21 @@ struct Needle {
   alignas(16) unsigned char mask[kMaxNeedleBytes];
 };
 
-// All patterns and key texts, grouped by their filter pair: a filter pair
-// found at position p names the needles that may start at p - pair_offset.
+constexpr int kMaxCandidates = 2048;
+
+// All patterns and key texts, in buckets by their filter pair and the byte
+// after it: filter pair k at position p, followed by byte b, names the
+// needles of bucket (k, b), which may start at p - pair_offset. A needle
+// that ends with its pair stands in every bucket of its pair. The byte
+// after the pair tells the thirteen monster names apart, which "r_" alone
+// does not: on a map of a million spawn points the matcher took a quarter
+// of the time with buckets by the pair alone.
 struct Matcher {
   Needle needles[kMaxNeedles];
-  int group_begin[kFilterPairCount + 1];  // needles of pair k: [begin[k], begin[k + 1])
-  unsigned char group_of_pair[65536];     // 1 + k for filter pair k, 0 for other pairs
+  // Bucket (k, b): candidates[bucket_begin[k][b]] to candidates[bucket_begin[k][b + 1]].
+  std::uint16_t bucket_begin[kFilterPairCount][257];
+  unsigned char candidates[kMaxCandidates];  // indexes into needles
+  unsigned char group_of_pair[65536];        // 1 + k for filter pair k, 0 for other pairs
   BytePairs filter;
 };
 
@@ -115,17 +125,24 @@ Matcher* build_matcher() {
   }
   for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k, -1);
 
+  std::copy(all, all + count, m.needles);
   int placed = 0;
   for (int k = 0; k < kFilterPairCount; ++k) {
-    m.group_begin[k] = placed;
-    for (int i = 0; i < count; ++i) {
-      if (group[i] == k) m.needles[placed++] = all[i];
+    for (int b = 0; b < 256; ++b) {
+      m.bucket_begin[k][b] = static_cast<std::uint16_t>(placed);
+      for (int i = 0; i < count; ++i) {
+        const Needle& n = all[i];
+        bool ends_with_pair = n.pair_offset + 2 == n.length;
+        if (group[i] != k || (!ends_with_pair && n.bytes[n.pair_offset + 2] != b)) continue;
+        if (placed == kMaxCandidates) fail_build("too many bucket entries");
+        m.candidates[placed++] = static_cast<unsigned char>(i);
+      }
     }
+    m.bucket_begin[k][256] = static_cast<std::uint16_t>(placed);
     m.group_of_pair[pair_code(kFilterPairs[k])] = static_cast<unsigned char>(k + 1);
     m.filter.first[k] = static_cast<unsigned char>(kFilterPairs[k][0]);
     m.filter.second[k] = static_cast<unsigned char>(kFilterPairs[k][1]);
   }
-  m.group_begin[kFilterPairCount] = placed;
   m.filter.count = kFilterPairCount;
   return &m;
 }
@@ -143,8 +160,11 @@ inline void match_needles_at(const Matcher& m, const char* text, std::size_t siz
   if (p + 1 >= size) return;  // both bytes of the pair must be in the line
   int k = m.group_of_pair[pair_code(text + p)] - 1;
   if (k < 0) return;
-  for (int g = m.group_begin[k]; g < m.group_begin[k + 1]; ++g) {
-    const Needle& n = m.needles[g];
+  // The byte after the pair may lie past the line's end, where the line is
+  // readable still: the needles of its bucket are checked whole all the same.
+  auto next = static_cast<unsigned char>(text[p + 2]);
+  for (int c = m.bucket_begin[k][next]; c < m.bucket_begin[k][next + 1]; ++c) {
+    const Needle& n = m.needles[m.candidates[c]];
     if (p < n.pair_offset) continue;
     std::size_t start = p - n.pair_offset;
     if (n.length > size - start) continue;
