@@ -41,12 +41,17 @@ char* put_spawn(char* out, const Origin& origin, bool ends_line) {
 void write_spawn_list(ReportStream& report, const TallyStore& store) {
   char buffer[kSpawnBufferBytes];
   char* out = buffer;
+  // The points in list order; those whose entity was never committed, past
+  // the list's end, stand at 0 0 0.
+  auto point = store.deathmatch.begin();
   for (std::int64_t i = 0; i <= store.last_deathmatch_index; ++i) {
     if (static_cast<std::size_t>(out - buffer) > kSpawnBufferBytes - kLongestSpawnChars) {
       report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
       out = buffer;
     }
-    out = put_spawn(out, deathmatch_origin(store, static_cast<std::int32_t>(i)), (i + 1) % kSpawnsPerLine == 0);
+    Origin origin;
+    if (point != store.deathmatch.end()) origin = *point++;
+    out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
   }
   report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
 }
