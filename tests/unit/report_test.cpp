@@ -270,6 +270,19 @@ TEST_P(HeaderTest, WritesTheHeader) {
 INSTANTIATE_TEST_SUITE_P(Header, HeaderTest, ::testing::ValuesIn(kHeaderCases),
                          testing::title_name<::testing::TestParamInfo<HeaderCase>>);
 
+TEST(ReportStream, TextFromTheMapGoesOutByteForByte) {
+  // A name longer than any format buffer, and bytes that a format would
+  // take for its own: "%", a lone LF, CP437 bytes.
+  std::string name = std::string(600, 'N') + "%d%s\n\xB3.MAP";
+  std::string out;
+  ReportStream report;
+  open_report_stream(report, write_string_sink, &out);
+  write_report_header(report, name, WorldInfo{}, CalendarDate{3, 11, 1998, 2});
+  ASSERT_TRUE(flush_report_stream(report));
+  EXPECT_EQ(out, "            MARVOLAN'S STATISTICS\r\n\r\n  Map File: " + name +
+                     "\r\n   Printed: Tuesday, November 3, 1998.\r\n\r\n");
+}
+
 TEST(ReportStream, AFailedWriteIsRemembered) {
   struct Sink {
     static bool refuse(void*, const char*, std::size_t) { return false; }
