@@ -15,12 +15,18 @@ constexpr int kMaxNeedles = 64;
 constexpr std::size_t kMaxNeedleBytes = 32;  // compared as four 64-bit words
 constexpr int kKeyNeedle = -1;               // Needle::category of a key test text
 
-// Byte pairs that stand in every pattern and key but seldom in brush face
-// lines, "// brush" comments, texture names (city4_6, {trigger, metal1_2)
-// or the keys of uncounted entities ("classname" holds "ss" and "me", so
-// "message" is found by its "sa"). Each text is looked for where the first
-// of these pairs that it holds stands.
-const char* const kFilterPairs[] = {"r_", "m_", "n_", "o_", "gi", "wn", "ad", "sa", "dt", "ds"};
+// Byte pairs of which every pattern and key holds one, but that seldom
+// stand in brush face lines, "// brush" comments, texture names or the keys
+// of uncounted entities ("classname" holds "ss" and "me", so "message" is
+// found by its "sa"). Texture names are full of "_" after a letter
+// (floor_green_c, wall_brown_a, trim_soft): on a 30 MB sample of the real
+// maps the earlier pairs "r_", "m_", "n_", "o_" and "wn" stood in 20.5% of
+// the brush face lines, these in 1.3%, and in as many other lines. They
+// fall into eight nibble buckets ("sa" with "se", "ds" with "dt"), so that
+// the AVX2 marker looks them up rather than comparing pair by pair.
+// Each text is looked for where the first of these pairs that it holds
+// stands.
+const char* const kFilterPairs[] = {"mo", "em", "ap", "gi", "ad", "sa", "se", "ds", "dt", "nf"};
 constexpr int kFilterPairCount = static_cast<int>(std::size(kFilterPairs));
 static_assert(kFilterPairCount <= kMaxBytePairs);
 
@@ -42,16 +48,21 @@ struct Needle {
 };
 
 constexpr int kMaxCandidates = 2048;
+// The byte that sorts a pair's needles into buckets stands this far after
+// the pair at the most; the line is readable that far past its end.
+constexpr int kMaxProbe = 16;
+static_assert(kMaxProbe < static_cast<int>(kScanPadding));
 
-// All patterns and key texts, in buckets by their filter pair and the byte
-// after it: filter pair k at position p, followed by byte b, names the
-// needles of bucket (k, b), which may start at p - pair_offset. A needle
-// that ends with its pair stands in every bucket of its pair. The byte
-// after the pair tells the thirteen monster names apart, which "r_" alone
-// does not: on a map of a million spawn points the matcher took a quarter
-// of the time with buckets by the pair alone.
+// All patterns and key texts, in buckets by their filter pair and one byte
+// at a fixed distance after it, chosen for each pair to tell its needles
+// apart (for "mo", the letter after "monster_"): filter pair k at position
+// p, with byte b at p + probe[k], names the needles of bucket (k, b), which
+// may start at p - pair_offset. A needle too short to reach the probe
+// stands in every bucket of its pair. On a map of a million spawn points
+// the matcher took a quarter of the time with buckets by the pair alone.
 struct Matcher {
   Needle needles[kMaxNeedles];
+  int probe[kFilterPairCount];
   // Bucket (k, b): candidates[bucket_begin[k][b]] to candidates[bucket_begin[k][b + 1]].
   std::uint16_t bucket_begin[kFilterPairCount][257];
   unsigned char candidates[kMaxCandidates];  // indexes into needles
@@ -126,14 +137,34 @@ Matcher* build_matcher() {
   for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k, -1);
 
   std::copy(all, all + count, m.needles);
+  // The byte of needle i that the probe of its pair lands on, or -1 when
+  // the needle ends before it.
+  auto probed = [&](int i, int probe) {
+    std::size_t at = all[i].pair_offset + static_cast<std::size_t>(probe);
+    return at < all[i].length ? static_cast<int>(all[i].bytes[at]) : -1;
+  };
   int placed = 0;
   for (int k = 0; k < kFilterPairCount; ++k) {
+    // The probe that leaves the largest bucket smallest.
+    int best_probe = 2, best_largest = kMaxNeedles + 1;
+    for (int probe = 2; probe <= kMaxProbe; ++probe) {
+      int largest = 0;
+      for (int b = 0; b < 256; ++b) {
+        int size = 0;
+        for (int i = 0; i < count; ++i) size += group[i] == k && (probed(i, probe) == b || probed(i, probe) < 0);
+        largest = std::max(largest, size);
+      }
+      if (largest < best_largest) {
+        best_largest = largest;
+        best_probe = probe;
+      }
+    }
+    m.probe[k] = best_probe;
     for (int b = 0; b < 256; ++b) {
       m.bucket_begin[k][b] = static_cast<std::uint16_t>(placed);
       for (int i = 0; i < count; ++i) {
-        const Needle& n = all[i];
-        bool ends_with_pair = n.pair_offset + 2 == n.length;
-        if (group[i] != k || (!ends_with_pair && n.bytes[n.pair_offset + 2] != b)) continue;
+        int at_probe = probed(i, best_probe);
+        if (group[i] != k || (at_probe >= 0 && at_probe != b)) continue;
         if (placed == kMaxCandidates) fail_build("too many bucket entries");
         m.candidates[placed++] = static_cast<unsigned char>(i);
       }
@@ -160,10 +191,10 @@ inline void match_needles_at(const Matcher& m, const char* text, std::size_t siz
   if (p + 1 >= size) return;  // both bytes of the pair must be in the line
   int k = m.group_of_pair[pair_code(text + p)] - 1;
   if (k < 0) return;
-  // The byte after the pair may lie past the line's end, where the line is
-  // readable still: the needles of its bucket are checked whole all the same.
-  auto next = static_cast<unsigned char>(text[p + 2]);
-  for (int c = m.bucket_begin[k][next]; c < m.bucket_begin[k][next + 1]; ++c) {
+  // The probed byte may lie past the line's end, where the line is readable
+  // still: the needles of its bucket are checked whole all the same.
+  auto probe = static_cast<unsigned char>(text[p + static_cast<std::size_t>(m.probe[k])]);
+  for (int c = m.bucket_begin[k][probe]; c < m.bucket_begin[k][probe + 1]; ++c) {
     const Needle& n = m.needles[m.candidates[c]];
     if (p < n.pair_offset) continue;
     std::size_t start = p - n.pair_offset;
