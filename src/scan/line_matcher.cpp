@@ -148,25 +148,35 @@ Matcher* build_matcher() {
     // The probe that leaves the largest bucket smallest.
     int best_probe = 2, best_largest = kMaxNeedles + 1;
     for (int probe = 2; probe <= kMaxProbe; ++probe) {
-      int largest = 0;
-      for (int b = 0; b < 256; ++b) {
-        int size = 0;
-        for (int i = 0; i < count; ++i) size += group[i] == k && (probed(i, probe) == b || probed(i, probe) < 0);
-        largest = std::max(largest, size);
+      int per_byte[256] = {}, everywhere = 0;
+      for (int i = 0; i < count; ++i) {
+        if (group[i] != k) continue;
+        int b = probed(i, probe);
+        if (b < 0) {
+          ++everywhere;
+        } else {
+          ++per_byte[b];
+        }
       }
+      int largest = everywhere + *std::max_element(per_byte, per_byte + 256);
       if (largest < best_largest) {
         best_largest = largest;
         best_probe = probe;
       }
     }
     m.probe[k] = best_probe;
+    int members[kMaxNeedles], member_count = 0, at_probe[kMaxNeedles];
+    for (int i = 0; i < count; ++i) {
+      if (group[i] != k) continue;
+      at_probe[member_count] = probed(i, best_probe);
+      members[member_count++] = i;
+    }
     for (int b = 0; b < 256; ++b) {
       m.bucket_begin[k][b] = static_cast<std::uint16_t>(placed);
-      for (int i = 0; i < count; ++i) {
-        int at_probe = probed(i, best_probe);
-        if (group[i] != k || (at_probe >= 0 && at_probe != b)) continue;
+      for (int j = 0; j < member_count; ++j) {
+        if (at_probe[j] >= 0 && at_probe[j] != b) continue;
         if (placed == kMaxCandidates) fail_build("too many bucket entries");
-        m.candidates[placed++] = static_cast<unsigned char>(i);
+        m.candidates[placed++] = static_cast<unsigned char>(members[j]);
       }
     }
     m.bucket_begin[k][256] = static_cast<std::uint16_t>(placed);
