@@ -23,6 +23,13 @@ std::size_t block_brace(const char* text, std::size_t size) {
   return i < size && (text[i] == '{' || text[i] == '}') ? i : size;
 }
 
+// Whether the key, `length` bytes without a NUL, is the text `name`.
+bool key_equals(const char* key, std::size_t length, const char* name) {
+  std::size_t i = 0;
+  while (i < length && key[i] == name[i]) ++i;
+  return i == length && name[length] == '\0';
+}
+
 // The first double quote in text[from, size), or size. Key lines are short:
 // a plain loop beats a call.
 std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
@@ -90,10 +97,7 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
     const int index = __builtin_ctz(key_bits);
     const KeyTest& test = kKeyTests[index];
     if (test.place == KeyPlace::kWholeKey) {
-      std::size_t length = std::strlen(test.text);
-      if (!closed || key_end - key_begin != length || std::memcmp(text + key_begin, test.text, length) != 0) {
-        continue;
-      }
+      if (!closed || !key_equals(text + key_begin, key_end - key_begin, test.text)) continue;
       std::size_t quote = next_quote(text, key_end + 1, size);
       decision.value_from = quote < size ? quote + 1 : size;
     }
