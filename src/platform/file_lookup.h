@@ -18,7 +18,8 @@ int open_for_reading(const std::string& path, int& error);
 // and on Windows '\\' too, or a drive such as "C:"), or 0.
 std::size_t path_component_start(const std::string& path);
 
-// Closes a descriptor; false when the close reports an error.
+// Closes a descriptor (nothing for -1); false when the close reports an
+// error, any error, with the reason in errno.
 bool close_file(int fd);
 
 // The name of an entry of `directory` ("" for the current one) that equals

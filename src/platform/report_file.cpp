@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/file_lookup.h"
 #include "platform/report_file_system.h"
 
 namespace tallymap {
@@ -25,14 +26,14 @@ bool write_report_file(void* context, const char* data, std::size_t size) {
 bool commit_report_file(ReportFile& file, int& error) {
   if (file.temporary.empty()) {
     // In place: a device has nothing to sync, and its close tells the rest.
-    bool closed = system::close_file(file.fd);
+    bool closed = close_file(file.fd);
     if (!closed) error = errno;
     file.fd = -1;
     return closed;
   }
   bool ok = system::sync_to_disk(file.fd);
   if (!ok) error = errno;
-  if (!system::close_file(file.fd) && ok) {
+  if (!close_file(file.fd) && ok) {
     ok = false;
     error = errno;
   }
@@ -44,7 +45,7 @@ bool commit_report_file(ReportFile& file, int& error) {
 }
 
 void discard_report_file(ReportFile& file) {
-  if (file.fd >= 0) system::close_file(file.fd);
+  close_file(file.fd);
   file.fd = -1;
   if (file.temporary.empty()) return;
   system::release_temporary(file.temporary, true);

@@ -153,9 +153,6 @@ long write_some(int fd, const char* data, std::size_t size) {
 
 bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
 
-// Any error of the close counts, EINTR too: the data may not be there.
-bool close_file(int fd) { return ::close(fd) == 0; }
-
 bool replace(const std::string& temporary, const std::string& target, int& error) {
   if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
   error = errno;

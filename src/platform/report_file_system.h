@@ -11,8 +11,6 @@ namespace tallymap::report_file_system {
 long write_some(int fd, const char* data, std::size_t size);
 // Flushes the file to the disk; false with the reason in errno.
 bool sync_to_disk(int fd);
-// Closes the file; false with the reason in errno (any error counts).
-bool close_file(int fd);
 // Renames the temporary file over the target, at once.
 bool replace(const std::string& temporary, const std::string& target, int& error);
 // The temporary file is done with: removed when `remove`, and no longer

@@ -149,8 +149,6 @@ long write_some(int fd, const char* data, std::size_t size) {
 
 bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
 
-bool close_file(int fd) { return _close(fd) == 0; }
-
 bool replace(const std::string& temporary, const std::string& target, int& error) {
   std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
   // A report that another run, a virus scanner or the search indexer has
