@@ -2,7 +2,8 @@
 // reading the map, and the directory lookup. MS-DOS names were case-insensitive, so a map saved
 // as Tower.Map opened as TOWER.MAP; on a case-sensitive file system the
 // driver looks for the name in a few spellings, using these helpers.
-// file_lookup_posix.cpp and file_lookup_windows.cpp hold what differs.
+// file_lookup_posix.cpp and file_lookup_windows.cpp hold what differs,
+// file_lookup.cpp what is the same.
 #pragma once
 
 #include <cstddef>

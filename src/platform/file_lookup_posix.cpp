@@ -1,4 +1,5 @@
 #include "platform/file_lookup.h"
+#include "platform/file_lookup_system.h"
 #include "platform/map_stream.h"
 
 #include <dirent.h>
@@ -9,19 +10,6 @@
 #include <cerrno>
 
 namespace tallymap {
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
-}  // namespace
 
 std::size_t path_component_start(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -61,19 +49,12 @@ bool close_file(int fd) {
   return ::close(fd) == 0;
 }
 
-std::string find_name_ignoring_case(const std::string& directory, const std::string& name) {
+void file_lookup_system::for_each_entry(const std::string& directory,
+                                        const std::function<void(const std::string&)>& visit) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::string();
-  // Of several spellings (Tower.map beside TOWER.map) take the first in
-  // byte order, so that the choice does not depend on the directory order.
-  std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (equal_ignoring_ascii_case(name, entry->d_name) && (found.empty() || found > entry->d_name)) {
-      found = entry->d_name;
-    }
-  }
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) visit(entry->d_name);
   ::closedir(dir);
-  return found;
 }
 
 }  // namespace tallymap

@@ -6,23 +6,11 @@
 #include <climits>
 
 #include "platform/file_lookup.h"
+#include "platform/file_lookup_system.h"
 #include "platform/map_stream.h"
 #include "platform/windows_text.h"
 
 namespace tallymap {
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::size_t path_component_start(const std::string& path) {
   // Windows takes both separators, and "C:tower" names tower in the
@@ -62,18 +50,15 @@ bool close_file(int fd) {
   return _close(fd) == 0;
 }
 
-std::string find_name_ignoring_case(const std::string& directory, const std::string& name) {
+void file_lookup_system::for_each_entry(const std::string& directory,
+                                        const std::function<void(const std::string&)>& visit) {
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(wide_from_utf8(directory + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return std::string();
-  // Of several spellings take the first in byte order, as on POSIX.
-  std::string found;
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
-    std::string entry_name = utf8_from_wide(entry.cFileName);
-    if (equal_ignoring_ascii_case(name, entry_name) && (found.empty() || found > entry_name)) found = entry_name;
+    visit(utf8_from_wide(entry.cFileName));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
-  return found;
 }
 
 }  // namespace tallymap
