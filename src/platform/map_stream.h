@@ -23,7 +23,6 @@ constexpr std::size_t kPageBytes = 4096;
 // Words of bits that cover one line.
 constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 
-
 // A source of map bytes: fills `buffer` with up to `size` bytes and returns
 // how many, 0 at the end of the input, or -1 on a read error.
 using MapReadFn = long (*)(void* context, char* buffer, std::size_t size);
@@ -131,8 +130,6 @@ inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
 // next line read is the one that read_map_line would have delivered after
 // them. Only with a line filter, whose pairs make key and class lines
 // events; without one nothing is passed over.
-void skip_quiet_lines(MapStream& stream);
-
 namespace map_stream_detail {
 void skip_quiet_lines_from(MapStream& s);
 }

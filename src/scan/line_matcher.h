@@ -37,5 +37,4 @@ void match_line_pairs(const MapLine& line, LineMatch& match);
 // any of them holds no text of the tables (set on the map stream).
 const BytePairs& line_filter_pairs();
 
-
 }  // namespace tallymap
