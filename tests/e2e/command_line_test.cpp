@@ -159,8 +159,7 @@ TEST_P(LookupTest, ReadsTheRightFile) {
 
   auto result = run_program(kBinary, {c.argument}, dir.path());
 
-  std::string shown;
-  for (char ch : c.argument + ".map") shown += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+  std::string shown = testing::shown_name(c.argument + ".map");
   std::string report_name = c.argument + ".lev";
   if (c.read.empty()) {
     EXPECT_EQ(result.console, kBannerLines + missing(shown));

@@ -41,9 +41,7 @@ TEST_P(ReportCaseTest, WritesTheExpectedReport) {
   auto result = testing::run_program(testing::kBinary, {c.name}, dir.path());
 
   std::string name = c.name;
-  std::string upper;
-  for (char ch : name) upper += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-  EXPECT_EQ(result.console, testing::kBannerLines + testing::done_lines(upper + ".MAP", name + ".lev"));
+  EXPECT_EQ(result.console, testing::kBannerLines + testing::done_lines(testing::shown_name(name) + ".MAP", name + ".lev"));
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.status, 0);
   std::string report = testing::file_text(dir / (name + ".lev"));

@@ -18,6 +18,14 @@ inline constexpr char kOldReport[] = "an earlier report\r\n\f";
 // An empty line and the banner: the start of every console.
 inline const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";
 
+// How the tool shows a map name: the letters a to z in capitals, written
+// here apart from the tool's own code.
+inline std::string shown_name(const std::string& name) {
+  std::string shown;
+  for (char c : name) shown += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return shown;
+}
+
 // A map's "processing" and "...output sent to" lines.
 inline std::string done_lines(const std::string& shown, const std::string& report) {
   return "processing \"" + shown + "\", please wait...\n...output sent to \"" + report + "\".\n";
