@@ -1,4 +1,4 @@
-#include "report/report.h"
+#include "report/report_internal.h"
 
 #include <string>
 
@@ -17,10 +17,10 @@ std::string border(char left, char junction, char right) {
   return line + right;
 }
 
-// The label, two spaces and the line, then the four cells: " %3d │" for a
-// count above 0, five spaces and the line for any other.
-void write_row(ReportStream& report, const char* indent, const TallyRow& row) {
-  report_printf(report, "%s%s  %c", indent, row.label, kBoxVertical);
+// The label right-aligned, two spaces and the line, then the four cells:
+// " %3d │" for a count above 0, five spaces and the line for any other.
+void write_row(ReportStream& report, const char* indent, const char* label, const TallyRow& row) {
+  report_printf(report, "%s%*s  %c", indent, kLabelChars, label, kBoxVertical);
   for (std::int32_t count : row.counts) {
     if (count > 0) {
       report_printf(report, " %3d %c", count, kBoxVertical);
@@ -40,9 +40,9 @@ void write_table_pair(ReportStream& report, ConstTallyTable first, ConstTallyTab
   report_printf(report, "              EASY   MED  HARD   DM                   EASY   MED  HARD   DM\n");
   report_printf(report, "             %s               %s\n", top.c_str(), top.c_str());
   for (int i = 0; i < left.row_count; ++i) {
-    write_row(report, "", left.rows[i]);
+    write_row(report, "", left.labels[i], left.rows[i]);
     if (i < right.row_count) {
-      write_row(report, "  ", right.rows[i]);
+      write_row(report, "  ", right.labels[i], right.rows[i]);
     } else if (i == right.row_count) {
       report_printf(report, "               %s", bottom.c_str());
     }

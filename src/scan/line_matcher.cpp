@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "scan/class_tables.h"
+#include "scan/class_key_tables.h"
 
 namespace tallymap {
 namespace {
@@ -19,16 +19,33 @@ constexpr int kKeyNeedle = -1;               // Needle::category of a key test t
 // stand in brush face lines, "// brush" comments, texture names or the keys
 // of uncounted entities ("classname" holds "ss" and "me", so "message" is
 // found by its "sa"). Texture names are full of "_" after a letter
-// (floor_green_c, wall_brown_a, trim_soft): on a 30 MB sample of the real
-// maps the earlier pairs "r_", "m_", "n_", "o_" and "wn" stood in 20.5% of
-// the brush face lines, these in 1.3%, and in as many other lines. They
-// fall into eight nibble buckets ("sa" with "se", "ds" with "dt"), so that
-// the AVX2 marker looks them up rather than comparing pair by pair.
-// Each text is looked for where the first of these pairs that it holds
-// stands.
-const char* const kFilterPairs[] = {"mo", "em", "ap", "gi", "ad", "sa", "se", "ds", "dt", "nf"};
-constexpr int kFilterPairCount = static_cast<int>(std::size(kFilterPairs));
-static_assert(kFilterPairCount <= kMaxBytePairs);
+// (floor_green_c, wall_brown_a, trim_soft), so pairs such as "r_" or "m_"
+// would send a fifth of the brush faces to the matcher; these send few
+// (the README's Speed section has the figures). Written as buckets of
+// first bytes times second bytes ("sa" with "se", "ds" with "dt"), eight at
+// most, so that the vector markers look them up by nibbles. Each text is
+// looked for where the first of these pairs that it holds stands.
+constexpr PairBucket kFilterBuckets[] = {{"m", "o"}, {"e", "m"}, {"a", "p"}, {"g", "i"},
+                                         {"a", "d"}, {"s", "ae"}, {"d", "st"}, {"n", "f"}};
+
+constexpr int filter_pair_count() {
+  int count = 0;
+  for (const PairBucket& bucket : kFilterBuckets) {
+    int firsts = 0, seconds = 0;
+    while (bucket.firsts[firsts] != '\0') ++firsts;
+    while (bucket.seconds[seconds] != '\0') ++seconds;
+    count += firsts * seconds;
+  }
+  return count;
+}
+constexpr int kFilterPairCount = filter_pair_count();
+
+}  // namespace
+
+constexpr PairFilter kLineFilter = make_pair_filter(kFilterBuckets);
+static_assert(describes_exactly(kLineFilter, kFilterBuckets), "every bucket must be a product of nibbles");
+
+namespace {
 
 struct Needle {
   const char* text;
@@ -67,8 +84,33 @@ struct Matcher {
   std::uint16_t bucket_begin[kFilterPairCount][257];
   unsigned char candidates[kMaxCandidates];  // indexes into needles
   unsigned char group_of_pair[65536];        // 1 + k for filter pair k, 0 for other pairs
-  BytePairs filter;
 };
+
+void fail_build(const char* why) {
+  // The tables outgrew the matcher's fixed sizes: a build-time mistake
+  // that every test run shows at once.
+  std::fprintf(stderr, "line matcher: %s\n", why);
+  std::abort();
+}
+
+// The filter's pairs, bucket by bucket, as two-byte texts.
+struct FilterPairs {
+  char text[kFilterPairCount][3] = {};
+  int count = 0;
+};
+FilterPairs filter_pairs() {
+  FilterPairs pairs;
+  for (const PairBucket& bucket : kFilterBuckets) {
+    for (const char* first = bucket.firsts; *first != '\0'; ++first) {
+      for (const char* second = bucket.seconds; *second != '\0'; ++second) {
+        pairs.text[pairs.count][0] = *first;
+        pairs.text[pairs.count][1] = *second;
+        ++pairs.count;
+      }
+    }
+  }
+  return pairs;
+}
 
 inline std::uint32_t load32(const char* p) {
   std::uint32_t value;
@@ -95,15 +137,10 @@ inline unsigned pair_code(const char* p) {
   return static_cast<unsigned char>(p[0]) | static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8;
 }
 
-void fail_build(const char* why) {
-  // The tables outgrew the matcher's fixed sizes: a build-time mistake
-  // that every test run shows at once.
-  std::fprintf(stderr, "line matcher: %s\n", why);
-  std::abort();
-}
 
 Matcher* build_matcher() {
   static Matcher m{};
+  const FilterPairs pairs = filter_pairs();
   Needle all[kMaxNeedles];
   int group[kMaxNeedles];
   int count = 0;
@@ -115,7 +152,7 @@ Matcher* build_matcher() {
     group[count] = -1;
     for (std::size_t at = 0; at + 1 < n.length && group[count] < 0; ++at) {
       for (int k = 0; k < kFilterPairCount; ++k) {
-        if (std::memcmp(text + at, kFilterPairs[k], 2) == 0) {
+        if (std::memcmp(text + at, pairs.text[k], 2) == 0) {
           group[count] = k;
           n.pair_offset = at;
           break;
@@ -131,7 +168,7 @@ Matcher* build_matcher() {
     ++count;
   };
   for (int c = 0; c < kCategoryCount; ++c) {
-    PatternList list = pattern_list(static_cast<Category>(c));
+    const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) add(list.patterns[i].text, c, i, list.patterns[i].row);
   }
   for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k, -1);
@@ -180,11 +217,8 @@ Matcher* build_matcher() {
       }
     }
     m.bucket_begin[k][256] = static_cast<std::uint16_t>(placed);
-    m.group_of_pair[pair_code(kFilterPairs[k])] = static_cast<unsigned char>(k + 1);
-    m.filter.first[k] = static_cast<unsigned char>(kFilterPairs[k][0]);
-    m.filter.second[k] = static_cast<unsigned char>(kFilterPairs[k][1]);
+    m.group_of_pair[pair_code(pairs.text[k])] = static_cast<unsigned char>(k + 1);
   }
-  m.filter.count = kFilterPairCount;
   return &m;
 }
 
@@ -231,7 +265,6 @@ void clear(LineMatch& match) {
 }  // namespace
 
 void match_line_pairs(const MapLine& line, LineMatch& match) {
-  if (line.pair_bits == nullptr) return match_line(line.text, line.size, match);
   clear(match);
   if (line.size < 2) return;
   const Matcher& m = the_matcher();
@@ -244,7 +277,5 @@ void match_line(const char* text, std::size_t size, LineMatch& match) {
   const Matcher& m = the_matcher();
   for (std::size_t p = 0; p + 1 < size; ++p) match_needles_at(m, text, size, p, match);
 }
-
-const BytePairs& line_filter_pairs() { return the_matcher().filter; }
 
 }  // namespace tallymap

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/byte_marks.h"
-#include "platform/map_stream.h"
+#include "read/byte_marks.h"
+#include "read/map_stream.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
@@ -29,12 +29,11 @@ struct LineMatch {
 void match_line(const char* text, std::size_t size, LineMatch& match);
 
 // The same for a line whose filter pairs the map stream has marked
-// (MapLine::pair_bits): only the needles of those pairs are compared. A
-// line of an unfiltered stream is searched whole.
+// (MapLine::pair_bits): only the needles of those pairs are compared.
 void match_line_pairs(const MapLine& line, LineMatch& match);
 
 // Byte pairs of which every pattern and key text holds one: a line without
-// any of them holds no text of the tables (set on the map stream).
-const BytePairs& line_filter_pairs();
+// any of them holds no text of the tables. The map stream marks them.
+extern const PairFilter kLineFilter;
 
 }  // namespace tallymap

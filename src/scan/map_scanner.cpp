@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "scan/class_tables.h"
+#include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
+#include "scan/map_scanner_internal.h"
 
 namespace tallymap {
 namespace {
@@ -131,7 +132,6 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
     }
     pending.deathmatch = false;
   }
-  pending.coop = false;
   if (pending.worldspawn) {
     store.world = world;  // all four values, each replacing the old text whole
     pending.worldspawn = false;
@@ -185,7 +185,6 @@ namespace {
       store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
       break;
     case kCoopSpawn:
-      pending.coop = true;
       store.last_coop_index = wrapping_increment(store.last_coop_index);
       break;
     case kSecretArea: store.secret_count = wrapping_increment(store.secret_count); break;
@@ -212,8 +211,9 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
-void scan_map(MapStream& stream, TallyStore& store) {
-  set_line_filter(stream, line_filter_pairs());
+bool scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
+  MapStream stream;
+  open_map_stream(stream, read, context, kLineFilter, block_bytes);
   ScanState state;
   MapLine line;
   for (;;) {
@@ -224,6 +224,7 @@ void scan_map(MapStream& stream, TallyStore& store) {
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
   }
+  return !map_stream_failed(stream);
 }
 
 }  // namespace tallymap

@@ -1,6 +1,7 @@
-// The tally store: everything one run learns from the map and the report
-// shows. One instance exists for the whole run; the scanner is its only
-// writer after init_tally_store, the report writer only reads it.
+// The tally store: everything one map's scan learns and the report shows,
+// and nothing else. The scanner is its only writer; the report writer only
+// reads it. A store made with TallyStore{} is in its starting state: zero
+// counts, no spawn points, no secrets, empty world values.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,7 @@
 namespace tallymap {
 
 constexpr int kPlayModeCount = 4;  // EASY, MED, HARD, DM, always in this order
-constexpr std::size_t kLabelBytes = 128;
-constexpr std::size_t kLabelChars = 11;       // labels are right-aligned in 11 characters
+constexpr int kLabelChars = 11;                // the report right-aligns labels in 11 characters
 constexpr std::size_t kWorldValueBytes = 255;  // 254 characters and a terminator
 
 enum Category { kMonster, kItem, kArtifact, kWeapon, kCategoryCount };
@@ -44,6 +44,28 @@ enum ArtifactRow { TALLYMAP_ARTIFACT_ROWS(TALLYMAP_ROW_NAME) kArtifactRowCount }
 enum WeaponRow { TALLYMAP_WEAPON_ROWS(TALLYMAP_ROW_NAME) kWeaponRowCount };
 #undef TALLYMAP_ROW_NAME
 
+#define TALLYMAP_ROW_LABEL(name, label) label,
+inline constexpr const char* kMonsterLabels[] = {TALLYMAP_MONSTER_ROWS(TALLYMAP_ROW_LABEL)};
+inline constexpr const char* kItemLabels[] = {TALLYMAP_ITEM_ROWS(TALLYMAP_ROW_LABEL)};
+inline constexpr const char* kArtifactLabels[] = {TALLYMAP_ARTIFACT_ROWS(TALLYMAP_ROW_LABEL)};
+inline constexpr const char* kWeaponLabels[] = {TALLYMAP_WEAPON_ROWS(TALLYMAP_ROW_LABEL)};
+#undef TALLYMAP_ROW_LABEL
+
+// Each category's rows: their labels, how many, and where they begin among
+// the store's rows, in category order.
+struct CategoryRows {
+  const char* const* labels;
+  int row_count;
+  int first_row;
+};
+inline constexpr CategoryRows kCategoryRows[kCategoryCount] = {
+    {kMonsterLabels, kMonsterRowCount, 0},
+    {kItemLabels, kItemRowCount, kMonsterRowCount},
+    {kArtifactLabels, kArtifactRowCount, kMonsterRowCount + kItemRowCount},
+    {kWeaponLabels, kWeaponRowCount, kMonsterRowCount + kItemRowCount + kArtifactRowCount},
+};
+constexpr int kTallyRowCount = kMonsterRowCount + kItemRowCount + kArtifactRowCount + kWeaponRowCount;
+
 struct Origin {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -51,9 +73,7 @@ struct Origin {
 };
 
 struct TallyRow {
-  char label[kLabelBytes] = {};
   std::int32_t counts[kPlayModeCount] = {};
-  Origin origin;
 };
 
 struct WorldInfo {
@@ -64,10 +84,7 @@ struct WorldInfo {
 };
 
 struct TallyStore {
-  TallyRow monsters[kMonsterRowCount];
-  TallyRow items[kItemRowCount];
-  TallyRow artifacts[kArtifactRowCount];
-  TallyRow weapons[kWeaponRowCount];
+  TallyRow rows[kTallyRowCount];  // the four tables, in category order
   // Entry i holds the origin of deathmatch spawn point i; entries that a
   // spawn point's commit never reached read as 0 0 0. Only the origin is
   // kept, 12 bytes a point, in blocks that are never moved: a map of a
@@ -79,35 +96,26 @@ struct TallyStore {
   WorldInfo world;
 };
 
-// One category's table in the store, with its row count.
+// One category's table in the store: its rows and their labels.
 struct TallyTable {
   TallyRow* rows;
+  const char* const* labels;
   int row_count;
 };
 struct ConstTallyTable {
   const TallyRow* rows;
-  int row_count;
-};
-
-TallyTable tally_table(TallyStore& store, Category category);
-ConstTallyTable tally_table(const TallyStore& store, Category category);
-
-// The row labels of one category, in row order, without their padding.
-struct LabelList {
   const char* const* labels;
   int row_count;
 };
-LabelList row_labels(Category category);
 
-// Puts the store in its starting state: every row labelled (right-aligned
-// in 11 characters) with zero counts, no spawn points, no secrets, empty
-// world values. The DOS tool set the indexes and world values only at its
-// start; a store made anew for each map is the same thing.
-void init_tally_store(TallyStore& store);
-
-// The origin recorded for deathmatch spawn point `index`; 0 0 0 when its
-// entity was never committed.
-Origin deathmatch_origin(const TallyStore& store, std::int32_t index);
+inline TallyTable tally_table(TallyStore& store, Category category) {
+  const CategoryRows& c = kCategoryRows[category];
+  return {store.rows + c.first_row, c.labels, c.row_count};
+}
+inline ConstTallyTable tally_table(const TallyStore& store, Category category) {
+  const CategoryRows& c = kCategoryRows[category];
+  return {store.rows + c.first_row, c.labels, c.row_count};
+}
 
 // One more, or one less, with 32-bit wrap-around: counters of a hostile map
 // must never reach signed-overflow undefined behaviour.

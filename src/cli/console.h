@@ -1,0 +1,33 @@
+// The console: every message the tool writes, and how. Progress and error
+// lines go to standard output, as the DOS tool wrote them; each error line
+// is followed by a reason line on standard error.
+#pragma once
+
+#include <string>
+
+namespace tallymap {
+
+// The message lines, each a format with one "%s".
+constexpr char kUsageMessage[] = "ERROR: syntax \"tallymap <map file>\"\n";
+constexpr char kUnknownOptionMessage[] = "ERROR: unknown option \"%s\"\n";
+constexpr char kReadingMessage[] = "ERROR: Couldn't open \"%s\" for reading.\n";
+constexpr char kWritingMessage[] = "ERROR: Couldn't open \"%s\" for writing.\n";
+constexpr char kReadFailedMessage[] = "ERROR: Couldn't read \"%s\".\n";
+constexpr char kWriteFailedMessage[] = "ERROR: Couldn't write \"%s\".\n";
+constexpr char kProcessingMessage[] = "processing \"%s\", please wait...\n";
+constexpr char kOutputMessage[] = "...output sent to \"%s\".\n";
+
+// An empty line and the banner, at the head of every run's console.
+void say_banner();
+
+// A message line with `name` in it, on standard output at once.
+void say(const char* message, const std::string& name);
+
+// The line on standard error that follows an error line: the program, the
+// name concerned and the reason.
+void explain(const std::string& name, const char* reason);
+
+// Text as it stands, on standard output.
+void say_text(const char* text);
+
+}  // namespace tallymap

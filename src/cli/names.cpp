@@ -1,0 +1,74 @@
+#include "cli/names.h"
+
+namespace tallymap {
+namespace {
+
+constexpr char kMapExtension[] = ".map";  // found case-sensitively, as DOS users typed it
+constexpr char kReportExtension[] = ".lev";
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The name of an entry of `directory` that equals `name` ignoring ASCII
+// case, or "". Of several spellings (Tower.map beside TOWER.map) the first
+// in byte order, so that the choice does not depend on the directory order.
+std::string find_name_ignoring_case(const std::string& directory, const std::string& name) {
+  std::string found;
+  for_each_entry(directory, [&](const std::string& entry) {
+    if (equal_ignoring_ascii_case(name, entry) && (found.empty() || found > entry)) found = entry;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::string upper_ascii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+FileNames derive_file_names(const std::string& argument) {
+  std::size_t component_start = path_component_start(argument);
+  std::string directory = argument.substr(0, component_start);
+  std::string component = argument.substr(component_start);
+
+  FileNames names;
+  names.map_directory = directory;
+  names.map_component = component;
+  if (component.find(kMapExtension) == std::string::npos) names.map_component += kMapExtension;
+  names.map_as_typed = directory + names.map_component;
+  names.map_file_name = upper_ascii(names.map_as_typed);
+
+  std::size_t dot = component.find('.');
+  names.report_file_name = directory + component.substr(0, dot) + kReportExtension;
+  return names;
+}
+
+// The lookup goes from the most to the least exact spelling. MS-DOS names
+// were case-insensitive, so a map saved as Tower.Map opened as TOWER.MAP;
+// on a case-sensitive file system the map is looked for in a few
+// spellings. The directory is never changed in case: only the last
+// component is.
+//   1. the completed name as typed;
+//   2. in that directory, the last component upper-cased, as DOS users'
+//      TOWER.MAP files are named;
+//   3. in that directory, any entry equal to the last component ignoring
+//      ASCII case (Tower.Map), the first in byte order.
+bool open_map_file(const FileNames& names, FileSource& map, int& error) {
+  if (open_for_reading(names.map_as_typed, map, error)) return true;
+  int ignored = 0;
+  if (open_for_reading(names.map_directory + upper_ascii(names.map_component), map, ignored)) return true;
+  std::string found = find_name_ignoring_case(names.map_directory, names.map_component);
+  return !found.empty() && open_for_reading(names.map_directory + found, map, ignored);
+}
+
+}  // namespace tallymap

@@ -1,0 +1,37 @@
+// The names of a run: the map file and report file names derived from a
+// command-line argument, and the lookup that finds the map under them.
+#pragma once
+
+#include <string>
+
+#include "os/files.h"
+
+namespace tallymap {
+
+struct FileNames {
+  // The completed map file name, upper-cased: what the console and the
+  // report show.
+  std::string map_file_name;
+  // The completed map file name in the case it was typed.
+  std::string map_as_typed;
+  // The directory part as typed, up to and including its last separator,
+  // and the completed last component as typed.
+  std::string map_directory;
+  std::string map_component;
+  // The report file name: directory kept, last component cut at its first
+  // "." and ".lev" appended, case as typed.
+  std::string report_file_name;
+};
+
+// The name rules apply to the last path component; the directory part is
+// kept as it stands (and upper-cased only in the shown map file name).
+FileNames derive_file_names(const std::string& argument);
+
+// The letters a to z turned into capitals, every other byte kept.
+std::string upper_ascii(std::string text);
+
+// Opens the map under the first spelling that the lookup order finds.
+// False with the reason of the name as typed in `error`.
+bool open_map_file(const FileNames& names, FileSource& map, int& error);
+
+}  // namespace tallymap

@@ -1,0 +1,45 @@
+// Files by name, as each system gives them: where a path's last component
+// begins, opening and reading the map, closing, and listing a directory.
+// files_posix.cpp and files_windows.cpp hold one each; the map lookup
+// built on them is the command line's (cli/names.cpp).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tallymap {
+
+// An open map file. It closes itself when it goes, so that no path out of a
+// run can leave it open.
+struct FileSource {
+  int fd = -1;
+  int error = 0;  // the system's reason for a failed read
+
+  FileSource() = default;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource();
+};
+
+// Opens `path` for reading into `file` when it is something that reads as
+// a file (not a directory). False with the reason in `error`.
+bool open_for_reading(const std::string& path, FileSource& file, int& error);
+
+// Reads up to `size` bytes of the open map (context points at a
+// FileSource): how many, 0 at its end, or -1 with the reason in its error.
+long read_file_source(void* context, char* buffer, std::size_t size);
+
+// Where the last component of a path begins: after its last separator ('/',
+// and on Windows '\\' too, or a drive such as "C:"), or 0.
+std::size_t path_component_start(const std::string& path);
+
+// Closes a descriptor (nothing for -1); false when the close reports an
+// error, any error, with the reason in errno.
+bool close_file(int fd);
+
+// Calls visit with the name of every entry of `directory` ("" for the
+// current one), as UTF-8; nothing when it cannot be listed.
+void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit);
+
+}  // namespace tallymap

@@ -1,0 +1,62 @@
+#include "os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tallymap {
+
+FileSource::~FileSource() { close_file(fd); }
+
+std::size_t path_component_start(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool open_for_reading(const std::string& path, FileSource& file, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return false;
+  }
+  close_file(file.fd);
+  file.fd = fd;
+  file.error = 0;
+  return true;
+}
+
+long read_file_source(void* context, char* buffer, std::size_t size) {
+  auto* source = static_cast<FileSource*>(context);
+  for (;;) {
+    ssize_t n = ::read(source->fd, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) {
+      source->error = errno;
+      return -1;
+    }
+  }
+}
+
+bool close_file(int fd) {
+  if (fd < 0) return true;
+  // Any error counts, EINTR too: the data may not have reached the file.
+  return ::close(fd) == 0;
+}
+
+void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) visit(entry->d_name);
+  ::closedir(dir);
+}
+
+}  // namespace tallymap

@@ -1,0 +1,69 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "os/files.h"
+#include "os/windows_text.h"
+
+namespace tallymap {
+
+FileSource::~FileSource() { close_file(fd); }
+
+std::size_t path_component_start(const std::string& path) {
+  // Windows takes both separators, and "C:tower" names tower in the
+  // current directory of drive C:.
+  std::size_t separator = path.find_last_of("/\\");
+  if (separator != std::string::npos) return separator + 1;
+  bool drive = path.size() >= 2 && path[1] == ':' &&
+               ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive ? 2 : 0;
+}
+
+bool open_for_reading(const std::string& path, FileSource& file, int& error) {
+  std::wstring wide = wide_from_utf8(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = EISDIR;
+    return false;
+  }
+  // Binary mode: the map's CR and Ctrl-Z bytes are the map stream's to
+  // handle, by the same rules as everywhere. A file that another program
+  // holds without sharing it fails here, with EACCES.
+  int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  close_file(file.fd);
+  file.fd = fd;
+  file.error = 0;
+  return true;
+}
+
+long read_file_source(void* context, char* buffer, std::size_t size) {
+  auto* source = static_cast<FileSource*>(context);
+  unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+  int n = _read(source->fd, buffer, chunk);
+  if (n < 0) source->error = errno;
+  return n;
+}
+
+bool close_file(int fd) {
+  if (fd < 0) return true;
+  return _close(fd) == 0;
+}
+
+void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide_from_utf8(directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    visit(utf8_from_wide(entry.cFileName));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+}  // namespace tallymap

@@ -1,0 +1,51 @@
+#include "os/report_file.h"
+
+#include <cerrno>
+
+#include "os/files.h"
+
+namespace tallymap {
+
+namespace system = report_file_system;
+
+ReportFile::~ReportFile() {
+  close_file(fd);
+  if (!temporary.empty()) system::release_temporary(temporary, true);
+}
+
+bool write_report_file(void* context, const char* data, std::size_t size) {
+  auto* file = static_cast<ReportFile*>(context);
+  while (size > 0) {
+    long n = system::write_some(file->fd, data, size);
+    if (n <= 0) {
+      if (file->write_error == 0) file->write_error = n < 0 ? errno : EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool commit_report_file(ReportFile& file, int& error) {
+  if (file.temporary.empty()) {
+    // In place: a device has nothing to sync, and its close tells the rest.
+    bool closed = close_file(file.fd);
+    if (!closed) error = errno;
+    file.fd = -1;
+    return closed;
+  }
+  bool ok = system::sync_to_disk(file.fd);
+  if (!ok) error = errno;
+  if (!close_file(file.fd) && ok) {
+    ok = false;
+    error = errno;
+  }
+  file.fd = -1;
+  if (ok && !system::replace(file.temporary, file.target, error)) ok = false;
+  system::release_temporary(file.temporary, !ok);
+  file.temporary.clear();
+  return ok;
+}
+
+}  // namespace tallymap

@@ -1,0 +1,68 @@
+// Where a report goes, and how it gets there without ever losing a file.
+//
+// The report is written to a new temporary file beside the file it
+// replaces, and renamed over it only once it is whole and on the disk. So a
+// full disk, a read error, Ctrl-C, a kill or a power cut leaves the old
+// report as it was, and two runs that write one report name leave one whole
+// report. A report name that is a symbolic link is followed, and the link
+// stays a link. A report name that is a device or a FIFO (/dev/null) is
+// written in place, since renaming over it would replace the node.
+//
+// report_file.cpp holds the commit that every system shares;
+// report_file_posix.cpp and report_file_windows.cpp hold the opening and
+// the primitives below.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tallymap {
+
+// An open report. Unless it was committed, it closes and removes its
+// temporary file when it goes, so that no error path can leave one behind
+// or forget to.
+struct ReportFile {
+  int fd = -1;
+  std::string target;     // the file the report replaces, links followed
+  std::string temporary;  // the file being written; empty when in place
+  int write_error = 0;    // the reason the first failed write gave
+
+  ReportFile() = default;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  ~ReportFile();
+};
+
+enum class ReportOpen {
+  kOpened,
+  kCannotCreate,  // the temporary file (or the device) cannot be opened
+  kIsTheMap,      // the report name leads to the map file itself
+};
+
+// Opens the report for writing. `map_fd` is the open map, which the report
+// must never replace. On failure `error` holds the system's reason.
+ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error);
+
+// Syncs and closes the written report and puts it in place of the target.
+// False, with the reason in `error`, when any of that fails; the temporary
+// file is then removed and the target keeps what it held.
+bool commit_report_file(ReportFile& file, int& error);
+
+// The sink for the report stream: context points at the ReportFile.
+bool write_report_file(void* context, const char* data, std::size_t size);
+
+// What each system gives the shared commit.
+namespace report_file_system {
+
+// Writes some of the bytes: how many, or -1 with the reason in errno.
+long write_some(int fd, const char* data, std::size_t size);
+// Flushes the file to the disk; false with the reason in errno.
+bool sync_to_disk(int fd);
+// Renames the temporary file over the target, at once.
+bool replace(const std::string& temporary, const std::string& target, int& error);
+// The temporary file is done with: removed when `remove`, and no longer
+// one that an interruption must remove.
+void release_temporary(const std::string& temporary, bool remove);
+
+}  // namespace report_file_system
+}  // namespace tallymap

@@ -1,0 +1,172 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+
+#include "os/report_file.h"
+#include "os/windows_text.h"
+
+namespace tallymap {
+namespace {
+
+constexpr int kMaxNameTries = 100;
+constexpr DWORD kMaxRenameWaitMs = 512;  // about one second of tries in all
+constexpr std::size_t kMaxTemporaryChars = 32768;  // the longest path Windows takes
+
+// The temporary file that Ctrl-C or closing the console must remove. The
+// console control handler runs on a thread of its own, so the name is
+// published only while g_temporary_set is 1.
+wchar_t g_temporary[kMaxTemporaryChars];
+volatile LONG g_temporary_set = 0;
+
+BOOL WINAPI remove_temporary_on_break(DWORD) {
+  if (InterlockedCompareExchange(&g_temporary_set, 1, 1) == 1) DeleteFileW(g_temporary);
+  return FALSE;  // and let the default handler end the process
+}
+
+void publish_temporary(const std::wstring& path) {
+  // The handler belongs to the process: added once for all its maps.
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    SetConsoleCtrlHandler(remove_temporary_on_break, TRUE);
+  }
+  InterlockedExchange(&g_temporary_set, 0);
+  if (path.size() >= kMaxTemporaryChars) return;
+  std::wmemcpy(g_temporary, path.c_str(), path.size() + 1);
+  InterlockedExchange(&g_temporary_set, 1);
+}
+
+void forget_temporary() { InterlockedExchange(&g_temporary_set, 0); }
+
+// The file a report name leads to: a symbolic link (a reparse point) is
+// followed to its final target, which the report then replaces.
+std::wstring final_target(const std::wstring& name) {
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return name;
+  HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return name;
+  wchar_t buffer[kMaxTemporaryChars];
+  DWORD n = GetFinalPathNameByHandleW(h, buffer, kMaxTemporaryChars, FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (n == 0 || n >= kMaxTemporaryChars) return name;
+  std::wstring path(buffer, n);
+  if (path.compare(0, 4, L"\\\\?\\") == 0 && path.compare(4, 4, L"UNC\\") != 0) path.erase(0, 4);
+  return path;
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+}  // namespace
+
+ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error) {
+  std::wstring target = final_target(wide_from_utf8(name));
+  file.target = utf8_from_wide(target);
+
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = EISDIR;
+    return ReportOpen::kCannotCreate;
+  }
+  // What an existing report name stands for, asked without any access, so
+  // that no lock of this program's or another's is in the way.
+  HANDLE existing = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    bool is_the_map = same_file(existing, reinterpret_cast<HANDLE>(_get_osfhandle(map_fd)));
+    bool is_a_disk_file = GetFileType(existing) == FILE_TYPE_DISK;
+    CloseHandle(existing);
+    if (is_the_map) return ReportOpen::kIsTheMap;
+    if (!is_a_disk_file) {
+      // A device such as NUL: written in place.
+      file.fd = _wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC | _O_NOINHERIT);
+      if (file.fd < 0) error = errno;
+      return file.fd < 0 ? ReportOpen::kCannotCreate : ReportOpen::kOpened;
+    }
+    // It must be a report this program may replace: a read-only file, or
+    // one that another program holds without sharing, is refused as it was
+    // when reports were written in place. Asking for DELETE access, which
+    // the rename needs, finds such a lock without taking one.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      error = EACCES;
+      return ReportOpen::kCannotCreate;
+    }
+    HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+      error = errno_from_windows(GetLastError());
+      return ReportOpen::kCannotCreate;
+    }
+    CloseHandle(probe);
+  }
+
+  // The temporary file may be deleted while it is open, so that Ctrl-C can
+  // remove it from the console handler's thread.
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    wchar_t suffix[32];
+    std::swprintf(suffix, 32, L".tmp-%06lx", static_cast<unsigned long>((GetTickCount() * 7919u + attempt * 104729u +
+                                                                        GetCurrentProcessId()) & 0xFFFFFFu));
+    std::wstring temporary = target + suffix;
+    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD why = GetLastError();
+      if (why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS) continue;
+      error = errno_from_windows(why);
+      return ReportOpen::kCannotCreate;
+    }
+    file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (file.fd < 0) {
+      error = errno;
+      CloseHandle(h);
+      DeleteFileW(temporary.c_str());
+      return ReportOpen::kCannotCreate;
+    }
+    file.temporary = utf8_from_wide(temporary);
+    publish_temporary(temporary);
+    return ReportOpen::kOpened;
+  }
+  error = EEXIST;
+  return ReportOpen::kCannotCreate;
+}
+
+namespace report_file_system {
+
+long write_some(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
+}
+
+bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
+
+bool replace(const std::string& temporary, const std::string& target, int& error) {
+  std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
+  // A report that another run, a virus scanner or the search indexer has
+  // open for a moment cannot be replaced in that moment; such holds are
+  // short, so the rename is tried again for a while before it fails.
+  for (DWORD wait_ms = 1;; wait_ms *= 2) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD why = GetLastError();
+    if ((why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) || wait_ms > kMaxRenameWaitMs) {
+      error = errno_from_windows(why);
+      return false;
+    }
+    Sleep(wait_ms);
+  }
+}
+
+void release_temporary(const std::string& temporary, bool remove) {
+  forget_temporary();
+  if (remove) DeleteFileW(wide_from_utf8(temporary).c_str());
+}
+
+}  // namespace report_file_system
+}  // namespace tallymap

@@ -1,0 +1,130 @@
+#include "read/map_stream.h"
+#include "read/map_stream_internal.h"
+
+#include <cstring>
+
+namespace tallymap {
+namespace {
+
+constexpr int kEndOfInput = -1;
+constexpr int kReadFailed = -2;
+
+bool refill(MapStream& s) {
+  if (s.source_done) return false;
+  long n = s.read(s.context, s.block, s.block_bytes);
+  s.pos = 0;
+  if (n <= 0) {
+    s.end = 0;
+    s.source_done = true;
+    s.source_failed = n < 0;
+    return false;
+  }
+  s.end = static_cast<std::size_t>(n);
+  mark_bytes(s.block, s.end, *s.filter, s.special_bits.data(), s.pair_bits.data(), s.event_bits.data());
+  // The byte after a block's last CR is not known yet: such a CR is an
+  // event, whose line the byte-by-byte path reads.
+  if (s.block[s.end - 1] == kCarriageReturn) s.event_bits[(s.end - 1) >> 6] |= std::uint64_t{1} << ((s.end - 1) & 63);
+  return true;
+}
+
+int next_byte(MapStream& s) {
+  if (s.pos == s.end && !refill(s)) return s.source_failed ? kReadFailed : kEndOfInput;
+  return static_cast<unsigned char>(s.block[s.pos++]);
+}
+
+void deliver(const char* text, std::size_t taken, MapLine& line) {
+  const void* nul = std::memchr(text, '\0', taken);
+  std::size_t size = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : taken;
+  if (size > 0 && text[size - 1] == kLineFeed) --size;
+  line.text = text;
+  line.size = size;
+}
+
+}  // namespace
+
+namespace map_stream_detail {
+
+// Byte by byte, for every line the fast path does not take: lines that
+// cross a block, and lines with a lone CR, a Ctrl-Z, a NUL or no room.
+bool read_line_bytewise(MapStream& s, MapLine& line) {
+  std::size_t taken = 0;
+  for (;;) {
+    int c = next_byte(s);
+    // The DOS library dropped a CR and took the next byte as it came, so of
+    // two CRs in a row the second one stays in the line.
+    if (c == kCarriageReturn) c = next_byte(s);
+    if (c == kReadFailed) {
+      s.ended = true;
+      return false;
+    }
+    if (c == kEndOfInput || c == kCtrlZ) {
+      // Ctrl-Z ends the line being read; at a line's start it ends the input.
+      if (taken == 0) {
+        s.ended = true;
+        return false;
+      }
+      break;
+    }
+    s.line[taken++] = static_cast<char>(c);
+    if (c == kLineFeed || taken == kMaxLineChars) break;
+  }
+  deliver(s.line, taken, line);
+  // A copied line is marked on its own; its buffer is padded for that.
+  std::uint64_t specials[kLineBitWords + 1] = {}, events[kLineBitWords + 1] = {};
+  mark_bytes(s.line, line.size, *s.filter, specials, s.line_pair_bits, events);
+  line.pair_bits = s.line_pair_bits;
+  line.pair_bits_offset = 0;
+  line.may_match = line.size >= 2 && any_bit(line.pair_bits, 0, line.size - 1);
+  return true;
+}
+
+}  // namespace map_stream_detail
+
+void open_map_stream(MapStream& stream, MapReadFn read, void* context, const PairFilter& filter,
+                     std::size_t block_bytes) {
+  stream.read = read;
+  stream.context = context;
+  stream.block_bytes = std::max<std::size_t>(block_bytes, 1);
+  // Reopening with the same size keeps the block: its bytes are always
+  // initialised, and only [pos, end) is ever taken as input.
+  if (stream.block_storage.size() != stream.block_bytes + kScanPadding + kPageBytes) {
+    stream.block_storage.assign(stream.block_bytes + kScanPadding + kPageBytes, '\0');
+    auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
+    stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
+    // A word of bits for every 64 bytes begun, which the marker writes,
+    // and one to spare.
+    stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);
+  }
+  stream.filter = &filter;
+  stream.pos = stream.end = 0;
+  stream.source_done = stream.source_failed = stream.ended = false;
+}
+
+void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
+  // The line that holds the next event begins after the last LF before it.
+  // Between here and there every special byte is an LF, or a CR before an
+  // LF (a lone CR, a Ctrl-Z and a NUL are events), so the lines passed over
+  // are exactly those that read_map_line would deliver.
+  std::size_t event = next_bit(s.event_bits.data(), s.pos, s.end);
+  std::size_t last_end = last_bit(s.special_bits.data(), s.pos, event);
+  std::size_t start = last_end < event ? last_end + 1 : s.pos;
+  // A longer line comes in pieces of kMaxLineChars; those before the event
+  // are passed over too.
+  start += (event - start) / kMaxLineChars * kMaxLineChars;
+  s.pos = start;
+}
+
+long read_memory_source(void* context, char* buffer, std::size_t size) {
+  auto* source = static_cast<MemorySource*>(context);
+  if (source->pos >= source->fail_at) return -1;
+  std::size_t limit = std::min(source->size, source->fail_at);
+  std::size_t n = std::min(size, limit - std::min(limit, source->pos));
+  if (n == 0 && source->pos >= source->size) return 0;
+  std::memcpy(buffer, source->data + source->pos, n);
+  source->pos += n;
+  return static_cast<long>(n);
+}
+
+}  // namespace tallymap

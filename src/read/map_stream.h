@@ -1,0 +1,145 @@
+// Text-mode reading of a map file. The classic editors ran under MS-DOS,
+// whose C library read text files in text mode: CR bytes dropped, Ctrl-Z as
+// the end-of-file mark, and the map tool read lines into a 255-byte buffer.
+// This platform has no text mode, so the stream applies those rules itself,
+// all of them in read_map_line and nowhere else.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "read/byte_marks.h"
+
+namespace tallymap {
+
+constexpr std::size_t kMaxLineChars = 254;  // a line read delivers at most this many
+constexpr std::size_t kDefaultMapBlockBytes = 256 * 1024;
+// Every line handed out can be read this many bytes past its end, so that
+// the line matcher may load whole vectors without checking the end first.
+constexpr std::size_t kScanPadding = 64;
+constexpr std::size_t kPageBytes = 4096;
+// Words of bits that cover one line.
+constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
+
+// A source of map bytes: fills `buffer` with up to `size` bytes and returns
+// how many, 0 at the end of the input, or -1 on a read error.
+using MapReadFn = long (*)(void* context, char* buffer, std::size_t size);
+
+struct MapStream {
+  MapReadFn read = nullptr;
+  void* context = nullptr;
+  std::size_t block_bytes = 0;
+  // block_bytes + kScanPadding bytes, starting at a page boundary: the
+  // kernel copies a read into a page-aligned buffer much faster.
+  char* block = nullptr;
+  std::vector<char> block_storage;
+  std::size_t pos = 0;
+  std::size_t end = 0;
+  bool source_done = false;  // the source said end or error
+  bool source_failed = false;
+  bool ended = false;  // the input has ended; no further line
+  // Marks of the current block (read/byte_marks.h), and the byte pairs
+  // that make a line worth a closer look.
+  std::vector<std::uint64_t> special_bits;
+  std::vector<std::uint64_t> pair_bits;
+  std::vector<std::uint64_t> event_bits;
+  const PairFilter* filter = nullptr;
+  // A line that had to be copied, and its pair marks.
+  char line[kMaxLineChars + kScanPadding] = {};
+  std::uint64_t line_pair_bits[kLineBitWords + 1] = {};
+};
+
+// One line: its text up to its first NUL byte, without the LF that ended it.
+// Valid until the next read_map_line on the same stream.
+struct MapLine {
+  const char* text = nullptr;
+  std::size_t size = 0;
+  // False only when the line holds none of the filter's byte pairs.
+  bool may_match = true;
+  // Bit pair_bits_offset + i of pair_bits is set when a filter pair starts
+  // at text[i] (for i + 1 < size).
+  const std::uint64_t* pair_bits = nullptr;
+  std::size_t pair_bits_offset = 0;
+};
+
+// Lines that hold none of the filter's pairs are delivered with may_match
+// false. The filter must outlive the stream.
+void open_map_stream(MapStream& stream, MapReadFn read, void* context, const PairFilter& filter,
+                     std::size_t block_bytes = kDefaultMapBlockBytes);
+
+namespace map_stream_detail {
+bool read_line_bytewise(MapStream& s, MapLine& line);
+
+// The first special byte at or after `from`, or `limit`.
+inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_t limit) {
+  return next_bit(s.special_bits.data(), from, limit);
+}
+
+inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line) {
+  line.text = s.block + s.pos;
+  line.size = size;
+  line.pair_bits = s.pair_bits.data();
+  line.pair_bits_offset = s.pos;
+  // A pair counts when both of its bytes are in the line.
+  line.may_match = size >= 2 && any_bit(line.pair_bits, s.pos, size - 1);
+  s.pos = next;
+  return true;
+}
+}  // namespace map_stream_detail
+
+// Delivers the next line under the text-mode rules, or returns false once
+// the input has ended (end of file, Ctrl-Z at the start of a line, or a read
+// error, which drops the part of the line read before it).
+inline bool read_map_line(MapStream& s, MapLine& line) {
+  using namespace map_stream_detail;
+  // Once ended, always ended: a Ctrl-Z at a line start leaves bytes in the
+  // block that must never be read.
+  if (s.ended) return false;
+  // Fast path: the whole line lies in the block and ends with LF or CR LF,
+  // or fills the 254 characters, with no other special byte in it. The
+  // line is then handed out in place.
+  if (s.pos < s.end) {
+    std::size_t window = s.pos + std::min(s.end - s.pos, kMaxLineChars);
+    std::size_t k = next_special(s, s.pos, window);
+    const char* block = s.block;
+    if (k < window) {
+      if (block[k] == kLineFeed) return take_in_place(s, k - s.pos, k + 1, line);
+      if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == kLineFeed) {
+        // The DOS library dropped the CR and ended the line at the LF: the
+        // next line begins after both.
+        return take_in_place(s, k - s.pos, k + 2, line);
+      }
+    } else if (window - s.pos == kMaxLineChars) {
+      return take_in_place(s, kMaxLineChars, window, line);
+    }
+  }
+  return read_line_bytewise(s, line);
+}
+
+// Whether the input ended by a read error rather than at its end.
+inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
+
+// Passes over the whole lines ahead that hold no event byte (byte_marks.h):
+// no brace, no filter pair, and nothing that the text-mode rules read byte
+// by byte. Lines of a brush and most property lines are such lines. The
+// next line read is the one that read_map_line would have delivered after
+// them. The filter's pairs make key and class lines events.
+namespace map_stream_detail {
+void skip_quiet_lines_from(MapStream& s);
+}
+
+inline void skip_quiet_lines(MapStream& s) {
+  if (s.ended || s.pos >= s.end) return;
+  // Most calls find an event in the very next line, a key line: seen in the
+  // bits of one word, that costs a few instructions, and spares the call
+  // (BM_ScanMap in bench/line_bench.cpp shows it).
+  unsigned shift = s.pos & 63;
+  std::uint64_t events = s.event_bits[s.pos >> 6] >> shift;
+  std::uint64_t ends = s.special_bits[s.pos >> 6] >> shift;
+  if (events != 0 && (ends == 0 || __builtin_ctzll(events) < __builtin_ctzll(ends))) return;
+  map_stream_detail::skip_quiet_lines_from(s);
+}
+
+}  // namespace tallymap

@@ -1,0 +1,77 @@
+#include "report/report_internal.h"
+
+#include <algorithm>
+
+namespace tallymap {
+namespace {
+
+constexpr int kSpawnsPerLine = 3;
+// The spawn list is formatted into a buffer of this size and handed to the
+// report stream whole: a million spawn points make a 23 MB list, and one
+// stream call per number took most of that run's time.
+constexpr std::size_t kSpawnBufferBytes = 16 * 1024;
+constexpr std::size_t kLongestSpawnChars = 3 * 11 + 12 + 1;  // three of -2147483648, the frame, a line break
+
+// "%4d" into `out`: right-aligned in at least four characters, never cut.
+char* put_number(char* out, std::int32_t value) {
+  char digits[11];
+  int n = 0;
+  // Work in unsigned so that INT32_MIN needs no special case.
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[n++] = '-';
+  for (int pad = 4 - n; pad > 0; --pad) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// "   ( %4d, %4d, %4d )", and "\n" after every third entry.
+char* put_spawn(char* out, const Origin& origin, bool ends_line) {
+  out = put_number(std::copy_n("   ( ", 5, out), origin.x);
+  out = put_number(std::copy_n(", ", 2, out), origin.y);
+  out = put_number(std::copy_n(", ", 2, out), origin.z);
+  out = std::copy_n(" )", 2, out);
+  if (ends_line) *out++ = '\n';
+  return out;
+}
+
+void write_spawn_list(ReportStream& report, const TallyStore& store) {
+  char buffer[kSpawnBufferBytes];
+  char* out = buffer;
+  // The points in list order; those whose entity was never committed, past
+  // the list's end, stand at 0 0 0.
+  auto point = store.deathmatch.begin();
+  for (std::int64_t i = 0; i <= store.last_deathmatch_index; ++i) {
+    if (static_cast<std::size_t>(out - buffer) > kSpawnBufferBytes - kLongestSpawnChars) {
+      report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
+      out = buffer;
+    }
+    Origin origin;
+    if (point != store.deathmatch.end()) origin = *point++;
+    out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
+  }
+  report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
+}
+
+}  // namespace
+
+void write_report_body(ReportStream& report, const TallyStore& store) {
+  write_count_tables(report, store);
+
+  // One spawn point of a kind is no list: the section needs two or more.
+  if (store.last_deathmatch_index > 0) {
+    report_printf(report, "Deathmatch spawns: %d\n\n", wrapping_increment(store.last_deathmatch_index));
+    write_spawn_list(report, store);
+    report_printf(report, "\n\n");
+  }
+  if (store.last_coop_index > 0) {
+    report_printf(report, "      Coop spawns: %d\n\n", wrapping_increment(store.last_coop_index));
+  }
+  report_printf(report, "          Secrets: %d\n", store.secret_count);
+  report_printf(report, "%c", kFormFeed);
+}
+
+}  // namespace tallymap
