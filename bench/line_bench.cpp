@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/map_maker.h"
-#include "platform/byte_marks.h"
-#include "platform/map_stream.h"
-#include "scan/class_tables.h"
+#include "read/byte_marks.h"
+#include "read/map_stream_internal.h"
+#include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
@@ -44,8 +44,7 @@ void over_lines(benchmark::State& state, PerLine per_line) {
   for (auto _ : state) {
     tallymap::MemorySource source{map.data(), map.size()};
     static tallymap::MapStream stream;
-    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source);
-    tallymap::set_line_filter(stream, tallymap::line_filter_pairs());  // as scan_map reads
+    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, tallymap::kLineFilter);
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) per_line(line);
   }
@@ -56,12 +55,10 @@ void BM_ScanMap(benchmark::State& state) {
   const std::string& map = sample_map(static_cast<int>(state.range(0)));
   static tallymap::TallyStore store;
   for (auto _ : state) {
-    tallymap::init_tally_store(store);
+    store = tallymap::TallyStore{};
     tallymap::MemorySource source{map.data(), map.size()};
-    static tallymap::MapStream stream;
-    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source);
-    tallymap::scan_map(stream, store);
-    benchmark::DoNotOptimize(store.monsters[0].counts[0]);
+    tallymap::scan_map(tallymap::read_memory_source, &source, store);
+    benchmark::DoNotOptimize(store.rows[0].counts[0]);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(map.size()));
 }
@@ -77,7 +74,7 @@ void BM_ReadLinesOnly(benchmark::State& state) {
 void BM_PerPatternSearch(benchmark::State& state) {
   std::vector<std::string_view> texts;
   for (int c = 0; c < tallymap::kCategoryCount; ++c) {
-    tallymap::PatternList list = tallymap::pattern_list(static_cast<tallymap::Category>(c));
+    const tallymap::PatternList& list = tallymap::kPatternLists[c];
     for (int i = 0; i < list.count; ++i) texts.emplace_back(list.patterns[i].text);
   }
   for (const tallymap::KeyTest& key : tallymap::kKeyTests) texts.emplace_back(key.text);
@@ -92,7 +89,7 @@ void BM_PerPatternSearch(benchmark::State& state) {
 }
 
 // The marking pass alone, block by block as the map stream marks, with
-// each variant the processor has (0 scalar, 1 SSE2, 2 AVX2).
+// each variant the processor has (0 scalar, 1 SSSE3, 2 AVX2, 3 NEON).
 void BM_MarkBlocks(benchmark::State& state) {
   const std::string& map = sample_map(tallymap::bench::kRealisticBrushCopies);
   auto variant = static_cast<tallymap::MarkVariant>(state.range(0));
@@ -100,7 +97,7 @@ void BM_MarkBlocks(benchmark::State& state) {
     state.SkipWithError("this processor has no such marker");
     return;
   }
-  const tallymap::PairFilter filter = tallymap::prepare_pair_filter(tallymap::line_filter_pairs());
+  const tallymap::PairFilter& filter = tallymap::kLineFilter;
   constexpr std::size_t kBlock = tallymap::kDefaultMapBlockBytes;
   std::vector<std::uint64_t> specials(kBlock / 64 + 2), pairs(kBlock / 64 + 2), events(kBlock / 64 + 2);
   for (auto _ : state) {
@@ -115,7 +112,7 @@ void BM_MarkBlocks(benchmark::State& state) {
 // Argument: brush copies; 1 is the examples' own mix, 6 that of real maps.
 BENCHMARK(BM_ScanMap)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesOnly)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkBlocks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkBlocks)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerPatternSearch)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "bench/map_maker.h"
 
-#include "scan/class_tables.h"
+#include "scan/class_key_tables.h"
 
 namespace tallymap::bench {
 namespace {
@@ -90,7 +90,7 @@ std::string make_spawn_map(int spawns) {
 std::string table_texts() {
   std::string out;
   for (int c = 0; c < kCategoryCount; ++c) {
-    PatternList list = pattern_list(static_cast<Category>(c));
+    const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) out += std::string(list.patterns[i].text) + "\n";
   }
   for (const KeyTest& key : kKeyTests) out += std::string(key.text) + "\n";

@@ -6,15 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 
-#include "platform/map_stream.h"
-#include "platform/report_stream.h"
-#include "report/report.h"
-#include "scan/class_tables.h"
+#include "read/map_stream_internal.h"
+#include "report/report_internal.h"
+#include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
+#include "scan/map_scanner_internal.h"
 #include "tally/tally_store.h"
 
 namespace {
@@ -23,26 +24,28 @@ namespace {
 // against which scan_map's passing over must change nothing.
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
   tallymap::TallyStore store;
-  tallymap::init_tally_store(store);
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
-  // Kept from one input to the next, so that their 256 KiB blocks are
-  // allocated and cleared once, not for every input.
-  static tallymap::MapStream streams[2];
-  tallymap::MapStream& stream = streams[block_bytes == tallymap::kDefaultMapBlockBytes ? 0 : 1];
-  tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, block_bytes);
   if (every_line) {
-    tallymap::set_line_filter(stream, tallymap::line_filter_pairs());
+    // Kept from one input to the next, so that its blocks are allocated
+    // and cleared once, not for every input.
+    static tallymap::MapStream stream;
+    tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, tallymap::kLineFilter, block_bytes);
     tallymap::ScanState state;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
   } else {
-    tallymap::scan_map(stream, store);
+    tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes);
   }
 
   std::string out;
   tallymap::ReportStream report;
   tallymap::open_report_stream(report, tallymap::write_string_sink, &out);
-  tallymap::write_report_header(report, "FUZZ.MAP", store.world, tallymap::CalendarDate{3, 11, 1998, 2});
+  std::tm date{};  // Tuesday, 3 November 1998
+  date.tm_mday = 3;
+  date.tm_mon = 10;
+  date.tm_year = 98;
+  date.tm_wday = 2;
+  tallymap::write_report_header(report, "FUZZ.MAP", store.world, date);
   tallymap::write_report_body(report, store);
   if (!tallymap::flush_report_stream(report)) std::abort();
   return out;
@@ -53,8 +56,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
 void check_matcher(const std::uint8_t* data, std::size_t size) {
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   static tallymap::MapStream stream;  // kept for its block, as above
-  tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, 4096);
-  tallymap::set_line_filter(stream, tallymap::line_filter_pairs());
+  tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, tallymap::kLineFilter, 4096);
   tallymap::MapLine line;
   while (tallymap::read_map_line(stream, line)) {
     std::string_view text(line.text, line.size);
@@ -66,7 +68,7 @@ void check_matcher(const std::uint8_t* data, std::size_t size) {
     }
     bool any = keys != 0;
     for (int c = 0; c < tallymap::kCategoryCount; ++c) {
-      tallymap::PatternList list = tallymap::pattern_list(static_cast<tallymap::Category>(c));
+      const tallymap::PatternList& list = tallymap::kPatternLists[c];
       int row = -1;
       for (int i = 0; i < list.count; ++i) {
         if (text.find(list.patterns[i].text) != std::string_view::npos) row = list.patterns[i].row;

@@ -1,5 +1,5 @@
 // The command line through the binary: several maps, options, reasons on
-// standard error, and the order in which a map's spellings are tried.
+// standard error, and the console's line ends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
 
@@ -21,12 +23,8 @@ using testing::write_file;
 
 using testing::kBannerLines;
 using testing::kBinary;
+using testing::kMiniMap;
 const std::string kUsage = "ERROR: syntax \"tallymap <map file>\"\n";
-
-// A map whose report names the file it was read from, in its message.
-std::string map_from(const std::string& path) {
-  return "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + path + "\"\n}\n";
-}
 
 std::string done(const std::string& shown, const std::string& report) { return testing::done_lines(shown, report); }
 
@@ -85,7 +83,7 @@ TEST_P(CommandTest, HandlesEachArgumentInOrder) {
   ScratchDir dir;
   std::vector<std::string> files_after;
   for (const std::string& map : c.maps) {
-    write_file(dir / map, map_from(map));
+    write_file(dir / map, testing::map_from(map));
     files_after.push_back(map);
   }
   for (const auto& report : c.reports) files_after.push_back(report.first);
@@ -122,58 +120,15 @@ TEST(Help, BothSpellingsShowTheUsageText) {
   }
 }
 
-// --- which spelling of a map is read ----------------------------------------
-
-struct LookupCase {
-  const char* title;
-  std::vector<std::string> files;  // each holds a map naming itself
-  std::string argument;
-  std::string read;  // the file that must be read, "" for none
-};
-
-const LookupCase kLookupCases[] = {
-    {"as typed before upper case", {"tower.map", "TOWER.MAP"}, "tower", "tower.map"},
-    {"upper case before other spellings", {"TOWER.MAP", "Tower.Map"}, "tower", "TOWER.MAP"},
-    {"typed in upper case", {"TOWER.MAP", "tower.map"}, "TOWER", "TOWER.MAP"},
-    {"other spellings in byte order", {"tower.MAP", "Tower.Map"}, "tower", "Tower.Map"},
-    {"the typed directory before one that differs in case", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "maps/e2m1",
-     "maps/e2m1.map"},
-    {"upper case only in the last component", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "MAPS/e2m1", "MAPS/E2M1.MAP"},
-    {"never in another directory", {"maps/other.map", "MAPS/E2M1.MAP"}, "maps/e2m1", ""},
-    {"any spelling inside the typed directory", {"maps/E2m1.Map", "MAPS/E2M1.MAP"}, "maps/e2m1",
-     "maps/E2m1.Map"},
-};
-
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.title; }
-class LookupTest : public ::testing::TestWithParam<LookupCase> {};
-
-TEST_P(LookupTest, ReadsTheRightFile) {
-  const LookupCase& c = GetParam();
-  if (testing::kOnWindows) GTEST_SKIP() << "Windows file names ignore case: one spelling is all there is";
+TEST(Console, LinesEndAsTheSystemExpects) {
   ScratchDir dir;
-  for (const std::string& file : c.files) {
-    std::size_t slash = file.rfind('/');
-    if (slash != std::string::npos) testing::make_dir(dir / file.substr(0, slash));
-    write_file(dir / file, map_from(file));
-  }
-
-  auto result = run_program(kBinary, {c.argument}, dir.path());
-
-  std::string shown = testing::shown_name(c.argument + ".map");
-  std::string report_name = c.argument + ".lev";
-  if (c.read.empty()) {
-    EXPECT_EQ(result.console, kBannerLines + missing(shown));
-    EXPECT_EQ(result.status, 255);
-    return;
-  }
-  EXPECT_EQ(result.console, kBannerLines + done(shown, report_name));
-  std::string text;
-  ASSERT_TRUE(read_file(dir / report_name, text));
-  EXPECT_NE(text.find("   Message: " + c.read + "\r\n"), std::string::npos) << text.substr(0, 200);
+  write_file(dir / "tower.map", kMiniMap);
+  auto result = run_program(kBinary, {"tower"}, dir.path());
+  const char* end = testing::kOnWindows ? "\r\n" : "\n";
+  EXPECT_EQ(result.raw_console, std::string(end) + "MARVOLAN'S STATISTICS" + end +
+                                    "processing \"TOWER.MAP\", please wait..." + end +
+                                    "...output sent to \"tower.lev\"." + end);
 }
-
-INSTANTIATE_TEST_SUITE_P(Lookup, LookupTest, ::testing::ValuesIn(kLookupCases),
-                         testing::title_name<::testing::TestParamInfo<LookupCase>>);
 
 }  // namespace
 }  // namespace tallymap

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/expected_report.h"
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
 

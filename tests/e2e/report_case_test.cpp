@@ -8,6 +8,8 @@
 #include <string>
 
 #include "support/expected_report.h"
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
 

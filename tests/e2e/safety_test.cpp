@@ -18,6 +18,8 @@
 #endif
 
 #include "support/expected_report.h"
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
 

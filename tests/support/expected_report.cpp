@@ -3,6 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace tallymap::testing {

@@ -1,13 +1,12 @@
 // Scratch directories and whole files, the same on every system.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
-#include "support/process.h"
+#include "support/files.h"
 
 namespace tallymap::testing {
 
@@ -61,10 +60,6 @@ std::string file_text(const std::string& path) {
 }
 
 void make_dir(const std::string& path) { fs::create_directories(fs::u8path(path)); }
-
-std::string reason_line(const std::string& name, int error) {
-  return "tallymap: " + name + ": " + std::strerror(error) + "\n";
-}
 
 std::vector<std::string> list_dir(const std::string& path) {
   std::vector<std::string> names;

@@ -1,3 +1,4 @@
+#include "support/files.h"
 #include "support/process.h"
 
 #include <fcntl.h>

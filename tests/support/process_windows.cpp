@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace tallymap::testing {

@@ -1,18 +1,20 @@
 #include "support/scan_text.h"
 
+#include <iomanip>
+#include <random>
 #include <sstream>
 
+#include "read/map_stream_internal.h"
+#include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
+#include "tally/tally_store_internal.h"
 
 namespace tallymap::testing {
 
 TallyStore scan_text(const std::string& text, std::size_t block_bytes) {
   TallyStore store;
-  init_tally_store(store);
   MemorySource source{text.data(), text.size()};
-  MapStream stream;
-  open_map_stream(stream, read_memory_source, &source, block_bytes);
-  scan_map(stream, store);
+  scan_map(read_memory_source, &source, store, block_bytes);
   return store;
 }
 
@@ -21,11 +23,21 @@ std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_
   MemorySource source{bytes.data(), bytes.size()};
   source.fail_at = fail_at;
   MapStream stream;
-  open_map_stream(stream, read_memory_source, &source, block_bytes);
+  open_map_stream(stream, read_memory_source, &source, kLineFilter, block_bytes);
   std::vector<std::string> lines;
   MapLine line;
   while (read_map_line(stream, line)) lines.emplace_back(line.text, line.size);
   return lines;
+}
+
+std::string random_map_bytes(unsigned seed, std::size_t size) {
+  std::mt19937 random(seed);
+  const char alphabet[] = "ab_rx{}\n\n\n\r\x1a\t \"mnogiwsdtzycevfuh";
+  std::string bytes(size, ' ');
+  for (char& c : bytes) c = alphabet[random() % (sizeof alphabet - 1)];
+  for (int i = 0; i < 20; ++i) bytes[random() % size] = '\0';
+  for (int i = 0; i < 3; ++i) bytes.insert(random() % size, std::string(300, 'a'));
+  return bytes;
 }
 
 std::string describe(const TallyStore& store) {
@@ -35,7 +47,8 @@ std::string describe(const TallyStore& store) {
     for (int r = 0; r < table.row_count; ++r) {
       const TallyRow& row = table.rows[r];
       if ((row.counts[0] | row.counts[1] | row.counts[2] | row.counts[3]) == 0) continue;
-      out << row.label << ':' << row.counts[0] << ',' << row.counts[1] << ','
+      // Right-aligned, as the report shows them.
+      out << std::setw(kLabelChars) << table.labels[r] << ':' << row.counts[0] << ',' << row.counts[1] << ','
           << row.counts[2] << ',' << row.counts[3] << '\n';
     }
   }

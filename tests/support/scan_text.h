@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/map_stream.h"
+#include "read/byte_marks.h"
+#include "read/map_stream.h"
 #include "tally/tally_store.h"
 
 namespace tallymap::testing {
@@ -13,13 +14,24 @@ namespace tallymap::testing {
 inline const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 64, 255, 256, 4096,
                                                      kDefaultMapBlockBytes};
 
-// A store after init_tally_store and a scan of `text`.
+// A store after a scan of `text`.
 TallyStore scan_text(const std::string& text, std::size_t block_bytes = kDefaultMapBlockBytes);
 
 // The lines read_map_line delivers for `bytes`, with a read error after
 // `fail_at` bytes when given.
 std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_bytes,
                                     std::size_t fail_at = static_cast<std::size_t>(-1));
+
+// Filter buckets that pair line-end and event bytes too, besides letters,
+// so that the marks of a pair and of a line end meet.
+inline constexpr PairBucket kTestBuckets[] = {{"r", "_"}, {"a", "b"}, {"\r", "\n"},
+                                              {"x", "x"}, {"}", "{"}, {"a", "\x1a"}};
+inline constexpr PairFilter kTestFilter = make_pair_filter(kTestBuckets);
+static_assert(describes_exactly(kTestFilter, kTestBuckets));
+
+// `size` bytes of the kinds that map lines are made of, line ends, braces,
+// CRs, Ctrl-Z and NULs among them, with three 300-byte lines.
+std::string random_map_bytes(unsigned seed, std::size_t size);
 
 // Everything a report shows of a store, as text, for comparing two stores.
 std::string describe(const TallyStore& store);

@@ -12,6 +12,11 @@ inline const std::string kBinary = TALLYMAP_BINARY;
 // A map of one worldspawn entity and nothing else, in the classic layout.
 inline constexpr char kMiniMap[] = "{\n\"classname\"\t\"worldspawn\"\n}\n";
 
+// A map whose report names the file it was read from, in its message.
+inline std::string map_from(const std::string& path) {
+  return "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + path + "\"\n}\n";
+}
+
 // A report the tool did not write, to see that it stays as it was.
 inline constexpr char kOldReport[] = "an earlier report\r\n\f";
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/class_tables.h"
+#include "scan/class_key_tables.h"
 #include "support/scan_text.h"
 
 namespace tallymap {
@@ -22,7 +22,7 @@ LineMatch naive_match(const std::string& line) {
   match.keys = 0;
   for (int c = 0; c < kCategoryCount; ++c) {
     match.pattern_index[c] = -1;
-    PatternList list = pattern_list(static_cast<Category>(c));
+    const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) {
       if (line.find(list.patterns[i].text) != std::string::npos) match.pattern_index[c] = i;
     }
@@ -47,7 +47,7 @@ void expect_same(const std::string& line) {
 std::vector<std::string> all_texts() {
   std::vector<std::string> texts;
   for (int c = 0; c < kCategoryCount; ++c) {
-    PatternList list = pattern_list(static_cast<Category>(c));
+    const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) texts.push_back(list.patterns[i].text);
   }
   for (const KeyTest& key : kKeyTests) texts.push_back(key.text);
@@ -93,50 +93,6 @@ TEST(LineMatcher, OnlyTheLineTakesPart) {
   match_line(padded.text(), line.size(), match);
   EXPECT_EQ(match.pattern_index[kMonster], -1);
   EXPECT_EQ(match.keys, 0u);
-}
-
-TEST(ClassTables, EveryRowAndRuleIsInItsTable) {
-  for (int c = 0; c < kCategoryCount; ++c) {
-    PatternList list = pattern_list(static_cast<Category>(c));
-    LabelList labels = row_labels(static_cast<Category>(c));
-    ASSERT_GT(list.count, 0);
-    for (int i = 0; i < list.count; ++i) {
-      EXPECT_GE(list.patterns[i].row, 0);
-      EXPECT_LT(list.patterns[i].row, labels.row_count);
-    }
-  }
-  for (int i = 0; i < kItemVariantCount; ++i) {
-    EXPECT_LT(kItemVariants[i].base_row, kItemRowCount);
-    EXPECT_LT(kItemVariants[i].variant_row, kItemRowCount);
-  }
-  // Every key action has its test, and the six property keys come first.
-  for (int k = 0; k < kKeyActionCount; ++k) {
-    ASSERT_NE(kKeyTests[k].text, nullptr) << k;
-    EXPECT_GT(std::strlen(kKeyTests[k].text), 2u) << k;
-    EXPECT_EQ(kKeyTests[k].place, k <= kTakeSounds ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
-  }
-  // Rows with neither a pattern nor a variant rule never count.
-  const ClassPattern* monsters = pattern_list(kMonster).patterns;
-  for (int i = 0; i < pattern_list(kMonster).count; ++i) {
-    EXPECT_NE(monsters[i].row, kShalrath);
-    EXPECT_NE(monsters[i].row, kNibblet);
-  }
-}
-
-TEST(ClassTables, NoPatternContainsAnother) {
-  // The list order then decides only between two classnames in one line.
-  std::vector<std::string> patterns;
-  for (int c = 0; c < kCategoryCount; ++c) {
-    PatternList list = pattern_list(static_cast<Category>(c));
-    for (int i = 0; i < list.count; ++i) patterns.push_back(list.patterns[i].text);
-  }
-  for (const std::string& a : patterns) {
-    for (const std::string& b : patterns) {
-      if (a != b) {
-        EXPECT_EQ(a.find(b), std::string::npos) << a << " holds " << b;
-      }
-    }
-  }
 }
 
 }  // namespace

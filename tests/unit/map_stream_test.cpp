@@ -1,5 +1,5 @@
 // The text-mode reading rules, at their byte boundaries.
-#include "platform/map_stream.h"
+#include "read/map_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
+#include "read/map_stream_internal.h"
 #include "scan/line_matcher.h"
+#include "support/cases.h"
 #include "support/scan_text.h"
 
 namespace tallymap {
@@ -95,7 +96,7 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
       MemorySource source{c.input.data(), c.input.size()};
       source.fail_at = c.fail_at;
       MapStream stream;
-      open_map_stream(stream, read_memory_source, &source, block);
+      open_map_stream(stream, read_memory_source, &source, kLineFilter, block);
       MapLine line;
       ASSERT_TRUE(read_map_line(stream, line));
       EXPECT_EQ(std::string(line.text, line.size), "a");
@@ -108,52 +109,32 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
 }
 
 
-// Byte pairs from two-character texts.
-BytePairs pairs_of(std::initializer_list<const char*> texts) {
-  BytePairs pairs;
-  for (const char* pair : texts) {
-    pairs.first[pairs.count] = static_cast<unsigned char>(pair[0]);
-    pairs.second[pairs.count] = static_cast<unsigned char>(pair[1]);
-    ++pairs.count;
+// Whether a pair of one of `buckets` starts at text[i]: as the buckets say,
+// not as the marker's tables do.
+template <std::size_t kCount>
+bool pair_at(const PairBucket (&buckets)[kCount], const char* text, std::size_t i) {
+  for (const PairBucket& bucket : buckets) {
+    if (holds_byte(bucket.firsts, static_cast<unsigned char>(text[i])) &&
+        holds_byte(bucket.seconds, static_cast<unsigned char>(text[i + 1]))) {
+      return true;
+    }
   }
-  return pairs;
+  return false;
 }
 
-BytePairs some_pairs() { return pairs_of({"r_", "ab", "\r\n", "xx", "}{", "a\x1a"}); }
-
-// Nine pairs that share no byte: more than eight buckets, none mergeable.
-BytePairs unbucketable_pairs() { return pairs_of({"az", "by", "cx", "dw", "ev", "fu", "gt", "hs", "ir"}); }
-
-std::string random_map_bytes(unsigned seed, std::size_t size) {
-  std::mt19937 random(seed);
-  const char alphabet[] = "ab_rx{}\n\n\n\r\x1a\t \"mnogiwsdtzycevfuh";
-  std::string bytes(size, ' ');
-  for (char& c : bytes) c = alphabet[random() % (sizeof alphabet - 1)];
-  for (int i = 0; i < 20; ++i) bytes[random() % size] = '\0';
-  for (int i = 0; i < 3; ++i) bytes.insert(random() % size, std::string(300, 'a'));
-  return bytes;
-}
-
-TEST(LineFilter, EveryLineCarriesExactlyItsOwnPairs) {
-  for (const BytePairs& pairs : {some_pairs(), line_filter_pairs()})
+template <std::size_t kCount>
+void expect_lines_carry_their_pairs(const PairFilter& filter, const PairBucket (&buckets)[kCount]) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
-    std::string bytes = random_map_bytes(seed, 5000);
+    std::string bytes = testing::random_map_bytes(seed, 5000);
     for (std::size_t block : kBlockSizes) {
       MemorySource source{bytes.data(), bytes.size()};
       MapStream stream;
-      open_map_stream(stream, read_memory_source, &source, block);
-      set_line_filter(stream, pairs);
+      open_map_stream(stream, read_memory_source, &source, filter, block);
       MapLine line;
       while (read_map_line(stream, line)) {
         std::vector<std::size_t> expected, found;
         for (std::size_t i = 0; i + 1 < line.size; ++i) {
-          for (int k = 0; k < pairs.count; ++k) {
-            if (static_cast<unsigned char>(line.text[i]) == pairs.first[k] &&
-                static_cast<unsigned char>(line.text[i + 1]) == pairs.second[k]) {
-              expected.push_back(i);
-              break;
-            }
-          }
+          if (pair_at(buckets, line.text, i)) expected.push_back(i);
         }
         if (line.size >= 2) {
           for_each_bit(line.pair_bits, line.pair_bits_offset, line.size - 1,
@@ -166,44 +147,8 @@ TEST(LineFilter, EveryLineCarriesExactlyItsOwnPairs) {
   }
 }
 
-TEST(ByteMarks, EveryVariantMarksAlike) {
-  // The scanner's ten pairs merge into nibble buckets; nine unrelated pairs
-  // cannot, and take the compares.
-  ASSERT_TRUE(prepare_pair_filter(line_filter_pairs()).nibble_tables);
-  ASSERT_TRUE(prepare_pair_filter(some_pairs()).nibble_tables);
-  ASSERT_FALSE(prepare_pair_filter(unbucketable_pairs()).nibble_tables);
-  for (const BytePairs& test_pairs : {some_pairs(), unbucketable_pairs(), line_filter_pairs()}) {
-  PairFilter pairs = prepare_pair_filter(test_pairs);
-  for (unsigned seed = 1; seed <= 10; ++seed) {
-    std::string bytes = random_map_bytes(seed, 4096);
-    for (std::size_t size : {0u, 1u, 63u, 64u, 65u, 1000u, 4096u}) {
-      std::vector<char> data(bytes.begin(), bytes.begin() + static_cast<long>(size));
-      data.resize(size + 128, 'r');
-      std::vector<std::uint64_t> want_s(size / 64 + 2), want_p(size / 64 + 2), want_e(size / 64 + 2);
-      mark_bytes(data.data(), size, pairs, want_s.data(), want_p.data(), want_e.data(), MarkVariant::kScalar);
-      for (MarkVariant variant : {MarkVariant::kSse2, MarkVariant::kAvx2, MarkVariant::kBest}) {
-        if (!mark_variant_available(variant)) continue;
-        std::vector<std::uint64_t> s(size / 64 + 2), p(size / 64 + 2), e(size / 64 + 2);
-        mark_bytes(data.data(), size, pairs, s.data(), p.data(), e.data(), variant);
-        EXPECT_EQ(s, want_s) << "size " << size;
-        EXPECT_EQ(p, want_p) << "size " << size;
-        EXPECT_EQ(e, want_e) << "size " << size;
-      }
-    }
-  }
-  }
-}
-
-TEST(ByteMarks, BitRangesAtWordEdges) {
-  std::uint64_t bits[4] = {std::uint64_t{1} << 63, 1, 0, std::uint64_t{1} << 5};
-  EXPECT_TRUE(any_bit(bits, 63, 1));
-  EXPECT_FALSE(any_bit(bits, 0, 63));
-  EXPECT_TRUE(any_bit(bits, 60, 5));
-  EXPECT_FALSE(any_bit(bits, 65, 132));
-  EXPECT_TRUE(any_bit(bits, 65, 133));
-  std::vector<std::size_t> seen;
-  for_each_bit(bits, 62, 136, [&](std::size_t i) { seen.push_back(i); });
-  EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 135}));
+TEST(LineFilter, EveryLineCarriesExactlyItsOwnPairs) {
+  expect_lines_carry_their_pairs(testing::kTestFilter, testing::kTestBuckets);
 }
 
 }  // namespace

@@ -3,15 +3,32 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
+#include "report/report_internal.h"
 
 namespace tallymap {
 namespace {
 
-const CalendarDate kTuesday3Nov1998{3, 11, 1998, 2};
+// A date in the calendar's fields: day of the month, month 1 to 12, year,
+// day of the week 0 to 6 from Sunday.
+std::tm date_of(int day, int month, int year, int day_of_week) {
+  std::tm date{};
+  date.tm_mday = day;
+  date.tm_mon = month - 1;
+  date.tm_year = year - 1900;
+  date.tm_wday = day_of_week;
+  return date;
+}
+
+const std::tm kTuesday3Nov1998 = date_of(3, 11, 1998, 2);
+
+TallyRow& row(TallyStore& store, Category category, int r) { return tally_table(store, category).rows[r]; }
 
 std::string render_body(const TallyStore& store) {
   std::string out;
@@ -22,7 +39,7 @@ std::string render_body(const TallyStore& store) {
   return out;
 }
 
-std::string render_header(const WorldInfo& world, const CalendarDate& date) {
+std::string render_header(const WorldInfo& world, const std::tm& date) {
   std::string out;
   ReportStream report;
   open_report_stream(report, write_string_sink, &out);
@@ -55,19 +72,15 @@ std::string cut(const std::string& line, std::size_t position, std::size_t lengt
   return i == std::string::npos ? std::string("<short>") : line.substr(i, length);
 }
 
-TallyStore empty_store() {
-  TallyStore store;
-  init_tally_store(store);
-  return store;
-}
+TallyStore empty_store() { return TallyStore{}; }
 
 TEST(CountTables, BlocksHaveTheirLinesAndEveryCharacterItsPlace) {
   TallyStore store = empty_store();
-  store.monsters[kFish].counts[0] = 1;
-  store.monsters[kFish].counts[3] = 999;
-  store.items[kShells].counts[1] = 42;
-  store.items[kArmorInv].counts[3] = 7;
-  store.weapons[kRivetgun].counts[2] = 5;
+  row(store, kMonster, kFish).counts[0] = 1;
+  row(store, kMonster, kFish).counts[3] = 999;
+  row(store, kItem, kShells).counts[1] = 42;
+  row(store, kItem, kArmorInv).counts[3] = 7;
+  row(store, kWeapon, kRivetgun).counts[2] = 5;
   std::vector<std::string> lines = lines_of(render_body(store));
   // An empty line, the 19-line block, the 13-line block, then the summary.
   ASSERT_GE(lines.size(), 1u + 19 + 13);
@@ -137,9 +150,9 @@ TEST(CountTables, ZeroStoreHasBlankCellsAndAllLabels) {
 
 TEST(CountTables, ThousandWidensItsCellAndShiftsTheRest) {
   TallyStore store = empty_store();
-  store.monsters[kDog].counts[1] = 1000;
-  store.monsters[kDog].counts[2] = -5;  // not above zero: blank
-  store.items[kBigShells].counts[0] = 12345;
+  row(store, kMonster, kDog).counts[1] = 1000;
+  row(store, kMonster, kDog).counts[2] = -5;  // not above zero: blank
+  row(store, kItem, kBigShells).counts[0] = 12345;
   std::string dog = lines_of(render_body(store))[4];
   EXPECT_EQ(dog,
             std::string("        DOG  \xB3     \xB3 1000 \xB3     \xB3     \xB3") +
@@ -225,7 +238,7 @@ TEST(Summary, ColonsStandAtPosition18) {
 struct HeaderCase {
   const char* title;
   WorldInfo world;
-  CalendarDate date;
+  std::tm date;
   std::string expected;
 };
 
@@ -246,15 +259,15 @@ const HeaderCase kHeaderCases[] = {
     {"all world values", world("The Tower", "gfx/base.wad", "1", "4"), kTuesday3Nov1998,
      kTop + "   Printed: Tuesday, November 3, 1998.\r\n\r\n   Message: The Tower\r\n"
             "       Wad: gfx/base.wad\r\nWorld Type: 1\r\n    Sounds: 4\r\n\r\n"},
-    {"some world values", world("", "q.wad", "2", ""), CalendarDate{23, 12, 2026, 3},
+    {"some world values", world("", "q.wad", "2", ""), date_of(23, 12, 2026, 3),
      kTop + "   Printed: Wednesday, December 23, 2026.\r\n\r\n       Wad: q.wad\r\nWorld Type: 2\r\n"},
-    {"sounds alone", world("", "", "", "6"), CalendarDate{1, 1, 2000, 6},
+    {"sounds alone", world("", "", "", "6"), date_of(1, 1, 2000, 6),
      kTop + "   Printed: Saturday, January 1, 2000.\r\n\r\n    Sounds: 6\r\n\r\n"},
-    {"day of week out of range", world("", "", "", ""), CalendarDate{3, 11, 1998, 7},
+    {"day of week out of range", world("", "", "", ""), date_of(3, 11, 1998, 7),
      kTop + "   Printed: November 3, 1998.\r\n\r\n"},
-    {"month out of range", world("", "", "", ""), CalendarDate{3, 13, 1998, 2},
+    {"month out of range", world("", "", "", ""), date_of(3, 13, 1998, 2),
      kTop + "   Printed: Tuesday, 3, 1998.\r\n\r\n"},
-    {"both out of range, short year", world("", "", "", ""), CalendarDate{31, 0, 99, -1},
+    {"both out of range, short year", world("", "", "", ""), date_of(31, 0, 99, -1),
      kTop + "   Printed: 31,   99.\r\n\r\n"},
     {"map bytes go out as they are", world("Caf\x82 \xB3 \r", "", "", ""), kTuesday3Nov1998,
      kTop + "   Printed: Tuesday, November 3, 1998.\r\n\r\n   Message: Caf\x82 \xB3 \r\r\n"},
@@ -277,10 +290,20 @@ TEST(ReportStream, TextFromTheMapGoesOutByteForByte) {
   std::string out;
   ReportStream report;
   open_report_stream(report, write_string_sink, &out);
-  write_report_header(report, name, WorldInfo{}, CalendarDate{3, 11, 1998, 2});
+  write_report_header(report, name, WorldInfo{}, date_of(3, 11, 1998, 2));
   ASSERT_TRUE(flush_report_stream(report));
   EXPECT_EQ(out, "            MARVOLAN'S STATISTICS\r\n\r\n  Map File: " + name +
                      "\r\n   Printed: Tuesday, November 3, 1998.\r\n\r\n");
+}
+
+TEST(ReportStream, AFormatTooLongStopsTheProgram) {
+  // Cutting it would give a report that looks whole.
+  ReportStream report;
+  std::string out;
+  open_report_stream(report, write_string_sink, &out);
+  report_printf(report, "%s", std::string(4 * kReportFormatBytes, 'x').c_str());  // a long value is fine
+  std::string format = std::string(kReportFormatBytes, 'x') + "%d";
+  EXPECT_DEATH(report_printf(report, format.c_str(), 1), "report format longer than");
 }
 
 TEST(ReportStream, AFailedWriteIsRemembered) {

@@ -1,5 +1,5 @@
 // The map scanner: numbers, values, classes, commits and the brace rules.
-#include "scan/map_scanner.h"
+#include "scan/map_scanner_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,13 @@
 #include <random>
 #include <string>
 
-#include "scan/class_tables.h"
+#include "read/map_stream_internal.h"
+#include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
-#include "support/process.h"
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/scan_text.h"
+#include "tally/tally_store_internal.h"
 
 namespace tallymap {
 namespace {
@@ -203,12 +206,12 @@ TEST(Classify, LastPatternInListOrderWins) {
 
 TEST(Classify, CategoryOrderMonsterFirst) {
   TallyStore store = scan_text("{\n\"classname\" \"item_cells weapon_lightning monster_wizard\"\n}\n");
-  EXPECT_EQ(store.monsters[kWizard].counts[0], 1);
-  EXPECT_EQ(store.items[kCells].counts[0], 0);
-  EXPECT_EQ(store.weapons[kLightning].counts[0], 0);
+  EXPECT_EQ(tally_table(store, kMonster).rows[kWizard].counts[0], 1);
+  EXPECT_EQ(tally_table(store, kItem).rows[kCells].counts[0], 0);
+  EXPECT_EQ(tally_table(store, kWeapon).rows[kLightning].counts[0], 0);
   store = scan_text("{\n\"classname\" \"weapon_lightning item_artifact_gillmask\"\n}\n");
-  EXPECT_EQ(store.artifacts[kGillmask].counts[0], 1);
-  EXPECT_EQ(store.weapons[kLightning].counts[0], 0);
+  EXPECT_EQ(tally_table(store, kArtifact).rows[kGillmask].counts[0], 1);
+  EXPECT_EQ(tally_table(store, kWeapon).rows[kLightning].counts[0], 0);
 }
 
 TEST(ItemVariants, FirstMatchingRuleInOrder) {
@@ -368,7 +371,7 @@ TEST(PlayModes, EachBitKeepsTheEntityOutOfItsMode) {
     std::string map = "{\n\"classname\" \"weapon_nailgun\"\n\"spawnflags\" \"" +
                       std::to_string(c.flags) + "\"\n}\n";
     TallyStore store = scan_text(map);
-    const std::int32_t* counts = store.weapons[kNailgun].counts;
+    const std::int32_t* counts = tally_table(store, kWeapon).rows[kNailgun].counts;
     EXPECT_EQ(counts[0], c.easy) << c.flags;
     EXPECT_EQ(counts[1], c.med) << c.flags;
     EXPECT_EQ(counts[2], c.hard) << c.flags;
@@ -465,29 +468,14 @@ TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
     for (std::size_t block : {std::size_t{64}, std::size_t{300}, kDefaultMapBlockBytes}) {
       MemorySource source{map.data(), map.size()};
       MapStream stream;
-      open_map_stream(stream, read_memory_source, &source, block);
-      set_line_filter(stream, line_filter_pairs());
+      open_map_stream(stream, read_memory_source, &source, kLineFilter, block);
       TallyStore every_line;
-      init_tally_store(every_line);
       ScanState state;
       MapLine line;
       while (read_map_line(stream, line)) scan_line(state, line, every_line);
       ASSERT_EQ(describe(scan_text(map, block)), describe(every_line)) << "round " << round << " block " << block;
     }
   }
-}
-
-TEST(ScanLine, LinesOfAnUnfilteredStreamAreSearchedWhole) {
-  const std::string map = "{\n\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n}\n";
-  MemorySource source{map.data(), map.size()};
-  MapStream stream;
-  open_map_stream(stream, read_memory_source, &source);
-  TallyStore store;
-  init_tally_store(store);
-  ScanState state;
-  MapLine line;
-  while (read_map_line(stream, line)) scan_line(state, line, store);
-  EXPECT_EQ(testing::describe(store), only("        DOG:0,1,1,1\n"));
 }
 
 }  // namespace

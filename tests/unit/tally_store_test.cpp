@@ -1,4 +1,5 @@
 #include "tally/tally_store.h"
+#include "tally/tally_store_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,18 @@ const std::vector<std::vector<std::string>> kExpectedLabels = {
      "RIVETGUN"},
 };
 
-TEST(TallyStore, InitLabelsEveryRowAndClearsEverything) {
-  TallyStore store;
-  store.monsters[3].counts[2] = 7;
-  store.deathmatch.resize(150);
-  store.deathmatch[120].x = 9;
-  store.last_deathmatch_index = 149;
-  store.last_coop_index = 3;
-  store.secret_count = 2;
-  std::strcpy(store.world.message, "an earlier map");
-  init_tally_store(store);
+TEST(TallyStore, StartsClearWithEveryRowLabelled) {
+  const TallyStore store{};
   for (std::size_t c = 0; c < kExpectedLabels.size(); ++c) {
-    ConstTallyTable table = tally_table(static_cast<const TallyStore&>(store), static_cast<Category>(c));
+    ConstTallyTable table = tally_table(store, static_cast<Category>(c));
     ASSERT_EQ(static_cast<std::size_t>(table.row_count), kExpectedLabels[c].size());
     for (std::size_t r = 0; r < kExpectedLabels[c].size(); ++r) {
-      const TallyRow& row = table.rows[r];
-      std::string label = row.label;
-      EXPECT_EQ(label.size(), kLabelChars) << label;
-      EXPECT_EQ(label.substr(label.find_first_not_of(' ')), kExpectedLabels[c][r]);
-      for (std::int32_t count : row.counts) EXPECT_EQ(count, 0);
-      EXPECT_EQ(row.origin.x | row.origin.y | row.origin.z, 0);
+      EXPECT_EQ(table.labels[r], kExpectedLabels[c][r]);
+      EXPECT_LE(std::strlen(table.labels[r]), static_cast<std::size_t>(kLabelChars)) << "fits the report's column";
+      for (std::int32_t count : table.rows[r].counts) EXPECT_EQ(count, 0);
     }
   }
-  EXPECT_TRUE(store.deathmatch.empty()) << "the list of an earlier scan is gone";
+  EXPECT_TRUE(store.deathmatch.empty());
   EXPECT_EQ(deathmatch_origin(store, 120).x, 0);
   EXPECT_EQ(store.last_deathmatch_index, -1);
   EXPECT_EQ(store.last_coop_index, -1);
@@ -51,14 +41,14 @@ TEST(TallyStore, InitLabelsEveryRowAndClearsEverything) {
   EXPECT_STREQ(store.world.sounds, "");
 }
 
-TEST(TallyStore, LabelPaddingAtBothExtremes) {
-  TallyStore store;
-  init_tally_store(store);
-  EXPECT_STREQ(store.monsters[kHellKnight].label, "HELL KNIGHT");
-  EXPECT_STREQ(store.artifacts[kMirrorWard].label, "MIRROR WARD");
-  EXPECT_STREQ(store.monsters[kDog].label, "        DOG");
-  EXPECT_STREQ(store.monsters[kVor].label, "        VOR");
-  EXPECT_STREQ(store.artifacts[kBell].label, "       BELL");
+TEST(TallyStore, TablesDoNotOverlap) {
+  // Each table's rows are its own: a count in one is in no other table.
+  TallyStore store{};
+  for (int c = 0; c < kCategoryCount; ++c) {
+    TallyTable table = tally_table(store, static_cast<Category>(c));
+    for (int r = 0; r < table.row_count; ++r) table.rows[r].counts[0] = wrapping_increment(table.rows[r].counts[0]);
+  }
+  for (const TallyRow& row : store.rows) EXPECT_EQ(row.counts[0], 1);
 }
 
 TEST(TallyStore, CountersWrapInsteadOfOverflowing) {

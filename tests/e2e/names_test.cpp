@@ -1,9 +1,13 @@
-// The command line, the file names and the console, through the binary.
+// The names of a run, through the binary: each argument spelling, the map
+// it opens and the report it writes, and the order in which a map's
+// spellings are tried.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
 
@@ -16,6 +20,7 @@ using testing::title_name;
 using testing::ScratchDir;
 using testing::write_file;
 
+using testing::kBannerLines;
 using testing::kBinary;
 using testing::kMiniMap;
 
@@ -110,15 +115,58 @@ TEST_P(WindowsNameTest, SplitsAtEitherSeparator) {
 INSTANTIATE_TEST_SUITE_P(WindowsNames, WindowsNameTest, ::testing::ValuesIn(kWindowsNameCases),
                          title_name<::testing::TestParamInfo<NameCase>>);
 
-TEST(Console, LinesEndAsTheSystemExpects) {
+// --- which spelling of a map is read ----------------------------------------
+
+struct LookupCase {
+  const char* title;
+  std::vector<std::string> files;  // each holds a map naming itself
+  std::string argument;
+  std::string read;  // the file that must be read, "" for none
+};
+
+const LookupCase kLookupCases[] = {
+    {"as typed before upper case", {"tower.map", "TOWER.MAP"}, "tower", "tower.map"},
+    {"upper case before other spellings", {"TOWER.MAP", "Tower.Map"}, "tower", "TOWER.MAP"},
+    {"typed in upper case", {"TOWER.MAP", "tower.map"}, "TOWER", "TOWER.MAP"},
+    {"other spellings in byte order", {"tower.MAP", "Tower.Map"}, "tower", "Tower.Map"},
+    {"the typed directory before one that differs in case", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "maps/e2m1",
+     "maps/e2m1.map"},
+    {"upper case only in the last component", {"maps/e2m1.map", "MAPS/E2M1.MAP"}, "MAPS/e2m1", "MAPS/E2M1.MAP"},
+    {"never in another directory", {"maps/other.map", "MAPS/E2M1.MAP"}, "maps/e2m1", ""},
+    {"any spelling inside the typed directory", {"maps/E2m1.Map", "MAPS/E2M1.MAP"}, "maps/e2m1",
+     "maps/E2m1.Map"},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.title; }
+class LookupTest : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(LookupTest, ReadsTheRightFile) {
+  const LookupCase& c = GetParam();
+  if (testing::kOnWindows) GTEST_SKIP() << "Windows file names ignore case: one spelling is all there is";
   ScratchDir dir;
-  write_file(dir / "tower.map", kMiniMap);
-  auto result = run_program(kBinary, {"tower"}, dir.path());
-  const char* end = testing::kOnWindows ? "\r\n" : "\n";
-  EXPECT_EQ(result.raw_console, std::string(end) + "MARVOLAN'S STATISTICS" + end +
-                                    "processing \"TOWER.MAP\", please wait..." + end +
-                                    "...output sent to \"tower.lev\"." + end);
+  for (const std::string& file : c.files) {
+    std::size_t slash = file.rfind('/');
+    if (slash != std::string::npos) testing::make_dir(dir / file.substr(0, slash));
+    write_file(dir / file, testing::map_from(file));
+  }
+
+  auto result = run_program(kBinary, {c.argument}, dir.path());
+
+  std::string shown = testing::shown_name(c.argument + ".map");
+  std::string report_name = c.argument + ".lev";
+  if (c.read.empty()) {
+    EXPECT_EQ(result.console, kBannerLines + "ERROR: Couldn't open \"" + shown + "\" for reading.\n");
+    EXPECT_EQ(result.status, 255);
+    return;
+  }
+  EXPECT_EQ(result.console, kBannerLines + testing::done_lines(shown, report_name));
+  std::string text;
+  ASSERT_TRUE(read_file(dir / report_name, text));
+  EXPECT_NE(text.find("   Message: " + c.read + "\r\n"), std::string::npos) << text.substr(0, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lookup, LookupTest, ::testing::ValuesIn(kLookupCases),
+                         testing::title_name<::testing::TestParamInfo<LookupCase>>);
 
 }  // namespace
 }  // namespace tallymap

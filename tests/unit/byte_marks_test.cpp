@@ -1,0 +1,93 @@
+// The byte markers: every one this processor has marks exactly what the
+// scalar one does, and the scalar one marks what the contract says.
+#include "read/byte_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/line_matcher.h"
+#include "support/scan_text.h"
+
+namespace tallymap {
+namespace {
+
+// A bucket whose first bytes are no product of nibbles: 'a' (0x61) and
+// 'R' (0x52) have the nibbles of 'b' and 'Q' too.
+constexpr PairBucket kNotNibbles[] = {{"aR", "x"}};
+static_assert(!describes_exactly(make_pair_filter(kNotNibbles), kNotNibbles));
+
+struct Marks {
+  std::vector<std::uint64_t> specials, pairs, events;
+  explicit Marks(std::size_t size) : specials(size / 64 + 2), pairs(size / 64 + 2), events(size / 64 + 2) {}
+};
+
+Marks mark(const std::vector<char>& data, std::size_t size, const PairFilter& filter, MarkVariant variant) {
+  Marks m(size);
+  mark_bytes(data.data(), size, filter, m.specials.data(), m.pairs.data(), m.events.data(), variant);
+  return m;
+}
+
+bool bit(const std::vector<std::uint64_t>& bits, std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
+
+// Random map bytes of `size`, readable past it as the contract asks.
+std::vector<char> block_of(unsigned seed, std::size_t size) {
+  std::string bytes = testing::random_map_bytes(seed, 4096);
+  std::vector<char> data(bytes.begin(), bytes.begin() + static_cast<long>(size));
+  data.resize(size + 128, 'r');
+  return data;
+}
+
+TEST(ByteMarks, ScalarMarksWhatTheContractSays) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::vector<char> data = block_of(seed, 4096);
+    Marks m = mark(data, 4096, testing::kTestFilter, MarkVariant::kScalar);
+    for (std::size_t i = 0; i < 4096; ++i) {
+      auto c0 = static_cast<unsigned char>(data[i]), c1 = static_cast<unsigned char>(data[i + 1]);
+      bool special = c0 == '\n' || c0 == '\r' || c0 == 0x1a || c0 == 0;
+      bool pair = false;
+      for (const PairBucket& b : testing::kTestBuckets) pair = pair || (holds_byte(b.firsts, c0) && holds_byte(b.seconds, c1));
+      bool event = pair || c0 == '{' || c0 == '}' || c0 == 0x1a || c0 == 0 || (c0 == '\r' && c1 != '\n');
+      ASSERT_EQ(bit(m.specials, i), special) << "seed " << seed << " at " << i;
+      ASSERT_EQ(bit(m.pairs, i), pair) << "seed " << seed << " at " << i;
+      ASSERT_EQ(bit(m.events, i), event) << "seed " << seed << " at " << i;
+    }
+  }
+}
+
+TEST(ByteMarks, EveryVariantMarksAlike) {
+  int compared = 0;
+  for (const PairFilter* filter : {&testing::kTestFilter, &kLineFilter}) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      for (std::size_t size : {0u, 1u, 15u, 16u, 31u, 32u, 63u, 64u, 65u, 1000u, 4096u}) {
+        std::vector<char> data = block_of(seed, size);
+        Marks want = mark(data, size, *filter, MarkVariant::kScalar);
+        for (MarkVariant variant : {MarkVariant::kSsse3, MarkVariant::kAvx2, MarkVariant::kNeon, MarkVariant::kBest}) {
+          if (!mark_variant_available(variant)) continue;
+          Marks got = mark(data, size, *filter, variant);
+          EXPECT_EQ(got.specials, want.specials) << "variant " << static_cast<int>(variant) << " size " << size;
+          EXPECT_EQ(got.pairs, want.pairs) << "variant " << static_cast<int>(variant) << " size " << size;
+          EXPECT_EQ(got.events, want.events) << "variant " << static_cast<int>(variant) << " size " << size;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 0) << "kBest is always there";
+}
+
+TEST(ByteMarks, BitRangesAtWordEdges) {
+  std::uint64_t bits[4] = {std::uint64_t{1} << 63, 1, 0, std::uint64_t{1} << 5};
+  EXPECT_TRUE(any_bit(bits, 63, 1));
+  EXPECT_FALSE(any_bit(bits, 0, 63));
+  EXPECT_TRUE(any_bit(bits, 60, 5));
+  EXPECT_FALSE(any_bit(bits, 65, 132));
+  EXPECT_TRUE(any_bit(bits, 65, 133));
+  std::vector<std::size_t> seen;
+  for_each_bit(bits, 62, 136, [&](std::size_t i) { seen.push_back(i); });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 135}));
+}
+
+}  // namespace
+}  // namespace tallymap
