@@ -10,17 +10,9 @@
 
 namespace tallymap {
 
-// An open map file. It closes itself when it goes, so that no path out of a
-// run can leave it open.
-struct FileSource {
-  int fd = -1;
-  int error = 0;  // the system's reason for a failed read
-
-  FileSource() = default;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  ~FileSource();
-};
+// An open map file (below). It closes itself when it goes, so that no path
+// out of a run can leave it open.
+struct FileSource;
 
 // Opens `path` for reading into `file` when it is something that reads as
 // a file (not a directory). False with the reason in `error`.
@@ -37,6 +29,22 @@ std::size_t path_component_start(const std::string& path);
 // Closes a descriptor (nothing for -1); false when the close reports an
 // error, any error, with the reason in errno.
 bool close_file(int fd);
+
+struct FileSource {
+  int fd = -1;
+  int error = 0;  // the system's reason for a failed read
+
+  FileSource() = default;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource() { close_file(fd); }
+  // Holds `opened` in place of what it held.
+  void hold(int opened) {
+    close_file(fd);
+    fd = opened;
+    error = 0;
+  }
+};
 
 // Calls visit with the name of every entry of `directory` ("" for the
 // current one), as UTF-8; nothing when it cannot be listed.

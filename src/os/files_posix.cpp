@@ -9,8 +9,6 @@
 
 namespace tallymap {
 
-FileSource::~FileSource() { close_file(fd); }
-
 std::size_t path_component_start(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;
@@ -28,9 +26,7 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
     ::close(fd);
     return false;
   }
-  close_file(file.fd);
-  file.fd = fd;
-  file.error = 0;
+  file.hold(fd);
   return true;
 }
 

@@ -10,8 +10,6 @@
 
 namespace tallymap {
 
-FileSource::~FileSource() { close_file(fd); }
-
 std::size_t path_component_start(const std::string& path) {
   // Windows takes both separators, and "C:tower" names tower in the
   // current directory of drive C:.
@@ -37,9 +35,7 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
     error = errno;
     return false;
   }
-  close_file(file.fd);
-  file.fd = fd;
-  file.error = 0;
+  file.hold(fd);
   return true;
 }
 

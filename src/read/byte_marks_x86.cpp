@@ -23,56 +23,44 @@
 namespace tallymap {
 namespace {
 
+// SSE and AVX name their operations alike: _mm_and_si128 and
+// _mm256_and_si256. One shim serves both, from the prefix, the integer
+// vector's type and its suffix; only loading a table differs, since AVX2's
+// pshufb looks up within each 16-byte lane and so wants it in both.
+#define TALLYMAP_X86_SHIM(prefix, vector, si, bytes)                                                   \
+  struct Vector {                                                                                    \
+    vector v;                                                                                        \
+  };                                                                                                 \
+  constexpr unsigned kVectorBytes = bytes;                                                           \
+  inline Vector load(const char* p) { return {prefix##_loadu_##si(reinterpret_cast<const vector*>(p))}; } \
+  inline Vector splat(unsigned char b) { return {prefix##_set1_epi8(static_cast<char>(b))}; }        \
+  inline Vector lookup(Vector t, Vector nibbles) { return {prefix##_shuffle_epi8(t.v, nibbles.v)}; } \
+  inline Vector both(Vector a, Vector b) { return {prefix##_and_##si(a.v, b.v)}; }                   \
+  inline Vector low_nibbles(Vector a) { return both(a, splat(0x0F)); }                               \
+  inline Vector high_nibbles(Vector a) { return both({prefix##_srli_epi16(a.v, 4)}, splat(0x0F)); }  \
+  inline Vector either(Vector a, Vector b) { return {prefix##_or_##si(a.v, b.v)}; }                 \
+  inline Vector but_not(Vector a, Vector b) { return {prefix##_andnot_##si(b.v, a.v)}; }             \
+  inline Vector equal(Vector a, Vector b) { return {prefix##_cmpeq_epi8(a.v, b.v)}; }                \
+  inline std::uint64_t nonzero_bits(Vector a) {                                                      \
+    auto zero = static_cast<unsigned>(prefix##_movemask_epi8(equal(a, {prefix##_setzero_##si()}).v)); \
+    return ~zero & ((std::uint64_t{1} << bytes) - 1);                                                \
+  }
+
 TALLYMAP_TARGET_BEGIN("ssse3")
 namespace ssse3 {
-
-struct Vector {
-  __m128i v;
-};
-constexpr unsigned kVectorBytes = 16;
-inline Vector load(const char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
-inline Vector splat(unsigned char b) { return {_mm_set1_epi8(static_cast<char>(b))}; }
+TALLYMAP_X86_SHIM(_mm, __m128i, si128, 16)
 inline Vector table(const unsigned char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
-inline Vector lookup(Vector t, Vector nibbles) { return {_mm_shuffle_epi8(t.v, nibbles.v)}; }
-inline Vector low_nibbles(Vector a) { return {_mm_and_si128(a.v, _mm_set1_epi8(0x0F))}; }
-inline Vector high_nibbles(Vector a) { return {_mm_and_si128(_mm_srli_epi16(a.v, 4), _mm_set1_epi8(0x0F))}; }
-inline Vector both(Vector a, Vector b) { return {_mm_and_si128(a.v, b.v)}; }
-inline std::uint64_t equal_bits(Vector a, Vector b) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.v, b.v)));
-}
-inline std::uint64_t nonzero_bits(Vector a) { return ~equal_bits(a, {_mm_setzero_si128()}) & 0xFFFFu; }
-
 #include "read/byte_marks_kernel.inc"
-
 }  // namespace ssse3
 TALLYMAP_TARGET_END
 
 TALLYMAP_TARGET_BEGIN("avx2")
 namespace avx2 {
-
-struct Vector {
-  __m256i v;
-};
-constexpr unsigned kVectorBytes = 32;
-inline Vector load(const char* p) { return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))}; }
-inline Vector splat(unsigned char b) { return {_mm256_set1_epi8(static_cast<char>(b))}; }
-// vpshufb looks up within each 16-byte lane, so both lanes get the table.
+TALLYMAP_X86_SHIM(_mm256, __m256i, si256, 32)
 inline Vector table(const unsigned char* p) {
   return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
 }
-inline Vector lookup(Vector t, Vector nibbles) { return {_mm256_shuffle_epi8(t.v, nibbles.v)}; }
-inline Vector low_nibbles(Vector a) { return {_mm256_and_si256(a.v, _mm256_set1_epi8(0x0F))}; }
-inline Vector high_nibbles(Vector a) {
-  return {_mm256_and_si256(_mm256_srli_epi16(a.v, 4), _mm256_set1_epi8(0x0F))};
-}
-inline Vector both(Vector a, Vector b) { return {_mm256_and_si256(a.v, b.v)}; }
-inline std::uint64_t equal_bits(Vector a, Vector b) {
-  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.v, b.v)));
-}
-inline std::uint64_t nonzero_bits(Vector a) { return ~equal_bits(a, {_mm256_setzero_si256()}) & 0xFFFFFFFFu; }
-
 #include "read/byte_marks_kernel.inc"
-
 }  // namespace avx2
 TALLYMAP_TARGET_END
 

@@ -58,13 +58,20 @@ struct CategoryRows {
   int row_count;
   int first_row;
 };
+inline constexpr int kRowCounts[kCategoryCount] = {kMonsterRowCount, kItemRowCount, kArtifactRowCount,
+                                                   kWeaponRowCount};
+constexpr int first_row_of(int category) {
+  int first = 0;
+  for (int c = 0; c < category; ++c) first += kRowCounts[c];
+  return first;
+}
 inline constexpr CategoryRows kCategoryRows[kCategoryCount] = {
-    {kMonsterLabels, kMonsterRowCount, 0},
-    {kItemLabels, kItemRowCount, kMonsterRowCount},
-    {kArtifactLabels, kArtifactRowCount, kMonsterRowCount + kItemRowCount},
-    {kWeaponLabels, kWeaponRowCount, kMonsterRowCount + kItemRowCount + kArtifactRowCount},
+    {kMonsterLabels, kRowCounts[kMonster], first_row_of(kMonster)},
+    {kItemLabels, kRowCounts[kItem], first_row_of(kItem)},
+    {kArtifactLabels, kRowCounts[kArtifact], first_row_of(kArtifact)},
+    {kWeaponLabels, kRowCounts[kWeapon], first_row_of(kWeapon)},
 };
-constexpr int kTallyRowCount = kMonsterRowCount + kItemRowCount + kArtifactRowCount + kWeaponRowCount;
+constexpr int kTallyRowCount = first_row_of(kCategoryCount);
 
 struct Origin {
   std::int32_t x = 0;
