@@ -75,8 +75,9 @@ static_assert(kMaxProbe < static_cast<int>(kScanPadding));
 // apart (for "mo", the letter after "monster_"): filter pair k at position
 // p, with byte b at p + probe[k], names the needles of bucket (k, b), which
 // may start at p - pair_offset. A needle too short to reach the probe
-// stands in every bucket of its pair. On a map of a million spawn points
-// the matcher took a quarter of the time with buckets by the pair alone.
+// stands in every bucket of its pair. Buckets by the pair alone made the
+// matcher the largest part of the scan of a map of spawn points, whose key
+// lines share a pair.
 struct Matcher {
   Needle needles[kMaxNeedles];
   int probe[kFilterPairCount];
