@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "scan/class_key_tables.h"
+#include "scan/line_matcher_internal.h"
 
 namespace tallymap {
 namespace {

@@ -24,11 +24,7 @@ struct LineMatch {
   std::uint32_t keys;
 };
 
-// `text` must be readable up to size + kScanPadding bytes (map_stream.h);
-// only text[0, size) takes part.
-void match_line(const char* text, std::size_t size, LineMatch& match);
-
-// The same for a line whose filter pairs the map stream has marked
+// The matches of a line whose filter pairs the map stream has marked
 // (MapLine::pair_bits): only the needles of those pairs are compared.
 void match_line_pairs(const MapLine& line, LineMatch& match);
 

@@ -1,5 +1,5 @@
 // The line matcher against a plain substring search of every table text.
-#include "scan/line_matcher.h"
+#include "scan/line_matcher_internal.h"
 
 #include <gtest/gtest.h>
 

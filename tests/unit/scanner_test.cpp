@@ -10,7 +10,7 @@
 
 #include "read/map_stream_internal.h"
 #include "scan/class_key_tables.h"
-#include "scan/line_matcher.h"
+#include "scan/line_matcher_internal.h"
 #include "support/cases.h"
 #include "support/files.h"
 #include "support/scan_text.h"
