@@ -30,4 +30,9 @@ void explain(const std::string& name, const char* reason);
 // Text as it stands, on standard output.
 void say_text(const char* text);
 
+// Flushes standard output. False, with a line on standard error saying why,
+// when any write to it failed (a full disk, a closed pipe): the run must
+// not then end as a success.
+bool console_written();
+
 }  // namespace tallymap

@@ -1,5 +1,7 @@
 #include "cli/names.h"
 
+#include <cerrno>
+
 namespace tallymap {
 namespace {
 
@@ -27,6 +29,17 @@ std::string find_name_ignoring_case(const std::string& directory, const std::str
   return found;
 }
 
+// A name as the console and the report show it: each control byte (below
+// 0x20, and 0x7F) as "?", as `ls -q` shows names, so that a name holding a
+// newline or an escape cannot reach the terminal or the printer raw.
+std::string printable(std::string name) {
+  for (char& c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string upper_ascii(std::string text) {
@@ -46,10 +59,11 @@ FileNames derive_file_names(const std::string& argument) {
   names.map_component = component;
   if (component.find(kMapExtension) == std::string::npos) names.map_component += kMapExtension;
   names.map_as_typed = directory + names.map_component;
-  names.map_file_name = upper_ascii(names.map_as_typed);
+  names.map_file_name = printable(upper_ascii(names.map_as_typed));
 
   std::size_t dot = component.find('.');
   names.report_file_name = directory + component.substr(0, dot) + kReportExtension;
+  names.report_shown = printable(names.report_file_name);
   return names;
 }
 
@@ -63,12 +77,25 @@ FileNames derive_file_names(const std::string& argument) {
 //      TOWER.MAP files are named;
 //   3. in that directory, any entry equal to the last component ignoring
 //      ASCII case (Tower.Map), the first in byte order.
+// The lookup moves on only past a name that does not exist: a spelling that
+// exists and cannot be read is that map's error, not a reason to read
+// another file. The reason given for a map not found is that of the name
+// as typed.
 bool open_map_file(const FileNames& names, FileSource& map, int& error) {
+  auto missing = [](int why) { return why == ENOENT || why == ENOTDIR; };
   if (open_for_reading(names.map_as_typed, map, error)) return true;
-  int ignored = 0;
-  if (open_for_reading(names.map_directory + upper_ascii(names.map_component), map, ignored)) return true;
+  if (!missing(error)) return false;
+  int other = 0;
+  if (open_for_reading(names.map_directory + upper_ascii(names.map_component), map, other)) return true;
+  if (!missing(other)) {
+    error = other;
+    return false;
+  }
   std::string found = find_name_ignoring_case(names.map_directory, names.map_component);
-  return !found.empty() && open_for_reading(names.map_directory + found, map, ignored);
+  if (found.empty()) return false;
+  if (open_for_reading(names.map_directory + found, map, other)) return true;
+  if (!missing(other)) error = other;
+  return false;
 }
 
 }  // namespace tallymap

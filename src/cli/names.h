@@ -10,7 +10,7 @@ namespace tallymap {
 
 struct FileNames {
   // The completed map file name, upper-cased: what the console and the
-  // report show.
+  // report show, each control byte as "?".
   std::string map_file_name;
   // The completed map file name in the case it was typed.
   std::string map_as_typed;
@@ -21,6 +21,8 @@ struct FileNames {
   // The report file name: directory kept, last component cut at its first
   // "." and ".lev" appended, case as typed.
   std::string report_file_name;
+  // The report file name as the console shows it, each control byte as "?".
+  std::string report_shown;
 };
 
 // The name rules apply to the last path component; the directory part is

@@ -27,9 +27,10 @@ bool process_map(const std::string& argument) {
   ReportFile report_file;
   ReportOpen opened = open_report_file(names.report_file_name, map.fd, report_file, error);
   if (opened != ReportOpen::kOpened) {
-    say(kWritingMessage, names.report_file_name);
-    explain(names.report_file_name,
-            opened == ReportOpen::kIsTheMap ? "is the map file itself" : std::strerror(error));
+    say(kWritingMessage, names.report_shown);
+    explain(names.report_shown, opened == ReportOpen::kIsTheMap  ? "is the map file itself"
+                                    : opened == ReportOpen::kChanged ? "changed while it was opened"
+                                                                     : std::strerror(error));
     return false;
   }
 
@@ -51,11 +52,11 @@ bool process_map(const std::string& argument) {
   bool written = flush_report_stream(report);
   if (!written) error = report_file.write_error;
   if (!written || !commit_report_file(report_file, error)) {
-    say(kWriteFailedMessage, names.report_file_name);
-    explain(names.report_file_name, std::strerror(error));
+    say(kWriteFailedMessage, names.report_shown);
+    explain(names.report_shown, std::strerror(error));
     return false;
   }
-  say(kOutputMessage, names.report_file_name);
+  say(kOutputMessage, names.report_shown);
   return true;
 }
 

@@ -53,10 +53,11 @@ Request read_arguments(const std::vector<std::string>& arguments, std::vector<st
 
 }  // namespace
 
-int run_tallymap(const std::vector<std::string>& arguments) {
-  std::vector<std::string> maps;
-  std::string option;
-  switch (read_arguments(arguments, maps, option)) {
+namespace {
+
+// The status of a request, once its console lines are out.
+int status_of(Request request, const std::vector<std::string>& maps, const std::string& option) {
+  switch (request) {
     case Request::kHelp: say_text(kHelpText); return kSuccessStatus;
     case Request::kVersion: say("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
     case Request::kUnknownOption:
@@ -77,6 +78,16 @@ int run_tallymap(const std::vector<std::string>& arguments) {
   bool all_written = true;
   for (const std::string& map : maps) all_written = process_map(map) && all_written;
   return all_written ? kSuccessStatus : kFailureStatus;
+}
+
+}  // namespace
+
+int run_tallymap(const std::vector<std::string>& arguments) {
+  std::vector<std::string> maps;
+  std::string option;
+  int status = status_of(read_arguments(arguments, maps, option), maps, option);
+  // Console lines that never arrived make no success; the reports stay.
+  return console_written() ? status : kFailureStatus;
 }
 
 }  // namespace tallymap

@@ -46,6 +46,11 @@ struct FileSource {
   }
 };
 
+// Opens the null device on any of standard input, output and error that is
+// closed, before anything else is opened: a map or a report that got one of
+// their descriptors would receive the console's lines.
+void open_missing_standard_streams();
+
 // Calls visit with the name of every entry of `directory` ("" for the
 // current one), as UTF-8; nothing when it cannot be listed.
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit);

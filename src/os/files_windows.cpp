@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "os/files.h"
 #include "os/windows_text.h"
@@ -50,6 +51,15 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
 bool close_file(int fd) {
   if (fd < 0) return true;
   return _close(fd) == 0;
+}
+
+void open_missing_standard_streams() {
+  FILE* const streams[] = {stdin, stdout, stderr};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (_get_osfhandle(fd) != -1) continue;
+    FILE* reopened = std::freopen("NUL", fd == 0 ? "r" : "w", streams[fd]);
+    (void)reopened;
+  }
 }
 
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {

@@ -4,9 +4,12 @@
 // replaces, and renamed over it only once it is whole and on the disk. So a
 // full disk, a read error, Ctrl-C, a kill or a power cut leaves the old
 // report as it was, and two runs that write one report name leave one whole
-// report. A report name that is a symbolic link is followed, and the link
-// stays a link. A report name that is a device or a FIFO (/dev/null) is
-// written in place, since renaming over it would replace the node.
+// report. A report name that is a symbolic link is followed where the
+// kernel would follow it for this user, and the link stays a link. A report
+// name that is a device, a FIFO or a pipe (/dev/null, /dev/stdout) is
+// written in place, since renaming over it would replace the node. The
+// replacement keeps the old report's owner, group and permission bits, or
+// is not made.
 //
 // report_file.cpp holds the commit that every system shares;
 // report_file_posix.cpp and report_file_windows.cpp hold the opening and
@@ -37,6 +40,7 @@ enum class ReportOpen {
   kOpened,
   kCannotCreate,  // the temporary file (or the device) cannot be opened
   kIsTheMap,      // the report name leads to the map file itself
+  kChanged,       // what the name leads to changed while it was opened
 };
 
 // Opens the report for writing. `map_fd` is the open map, which the report

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "os/report_file.h"
@@ -13,15 +14,40 @@
 namespace tallymap {
 namespace {
 
-// Links are followed at most this many times, as the kernel does (ELOOP).
+// Links are followed as the kernel follows them: forty in a row, and a
+// forty-first gives ELOOP.
 constexpr int kMaxLinkHops = 40;
-constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
+constexpr char kTemporaryTail[] = ".tmp-XXXXXX";
 
 // The temporary file that a signal must remove. Set and cleared with the
 // signals blocked; read only by the handler.
 const char* volatile g_temporary_to_remove = nullptr;
 
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a program
+// may catch (SIGKILL and SIGSTOP it cannot), the real-time ones besides.
+// SIGXFSZ is not among them: it is ignored, so that a write past the size
+// limit fails with EFBIG and the run says so.
+const int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                               SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGXCPU, SIGVTALRM,
+                               SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+                               SIGPOLL,
+#endif
+#ifdef SIGPWR
+                               SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+};
+
+template <typename Visit>
+void for_each_cleanup_signal(Visit visit) {
+  for (int signal_number : kCleanupSignals) visit(signal_number);
+#ifdef SIGRTMIN
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) visit(signal_number);
+#endif
+}
 
 extern "C" void remove_temporary_and_die(int signal_number) {
   const char* path = g_temporary_to_remove;
@@ -36,16 +62,17 @@ void install_cleanup_handlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int signal_number : kCleanupSignals) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  for_each_cleanup_signal([](int signal_number) {
     struct sigaction old {};
     ::sigaction(signal_number, nullptr, &old);
     // A shell that starts a background job ignores SIGINT for it; keep that.
-    if (old.sa_handler == SIG_IGN) continue;
+    if (old.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = remove_temporary_and_die;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal_number, &action, nullptr);
-  }
+  });
 }
 
 // Blocks the cleanup signals while the temporary file and its name for the
@@ -55,7 +82,7 @@ struct SignalsBlocked {
   SignalsBlocked() {
     sigset_t block;
     sigemptyset(&block);
-    for (int signal_number : kCleanupSignals) sigaddset(&block, signal_number);
+    for_each_cleanup_signal([&](int signal_number) { sigaddset(&block, signal_number); });
     ::sigprocmask(SIG_BLOCK, &block, &old);
   }
   ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
@@ -66,24 +93,47 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The path a report name leads to once every symbolic link is followed.
-// The last link may dangle: the report then creates its target.
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the kernel's rule for links in a sticky world-writable directory
+// such as /tmp (fs.protected_symlinks) lets this user follow `link`: only
+// a link of this user's or of the directory's owner. The rule holds here
+// whatever the setting is, as another user's link there is how a report
+// would be sent to overwrite a file of this user's.
+bool may_follow(const std::string& link, const struct stat& link_info) {
+  std::string directory = directory_of(link);
+  struct stat dir {};
+  if (::stat(directory.empty() ? "." : directory.c_str(), &dir) != 0) return false;
+  bool sticky_world_writable = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !sticky_world_writable || link_info.st_uid == ::geteuid() || link_info.st_uid == dir.st_uid;
+}
+
+// The path a report name leads to once every symbolic link is followed:
+// the name that the rename replaces. The last link may dangle: the report
+// then creates its target. A link that is no path (/proc's links to pipes)
+// ends the walk; the kernel's own open reaches what it stands for.
 bool follow_links(const std::string& name, std::string& target, int& error) {
   target = name;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+  for (int hop = 0;; ++hop) {
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (hop == kMaxLinkHops) {
+      error = ELOOP;
+      return false;
+    }
+    if (!may_follow(target, info)) {
+      error = EACCES;
+      return false;
+    }
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
     ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
       error = n < 0 ? errno : ENAMETOOLONG;
       return false;
     }
     std::string link(buffer.data(), static_cast<std::size_t>(n));
     target = link[0] == '/' ? link : directory_of(target) + link;
   }
-  error = ELOOP;
-  return false;
 }
 
 mode_t default_file_mode() {
@@ -92,40 +142,64 @@ mode_t default_file_mode() {
   return 0666 & ~mask;
 }
 
+// The temporary file's name beside `target`. Its tail makes a name longer
+// than the target's, so a target name near the system's limit gets a
+// shorter stem: every report name that the system takes works.
+std::string temporary_name(const std::string& target) {
+  std::string directory = directory_of(target);
+  std::string base = target.substr(directory.size());
+  long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{255};
+  std::size_t tail = sizeof kTemporaryTail - 1;
+  if (base.size() + tail > longest) base.resize(longest > tail ? longest - tail : 0);
+  return directory + base + kTemporaryTail;
+}
+
 }  // namespace
 
 ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error) {
   if (!follow_links(name, file.target, error)) return ReportOpen::kCannotCreate;
 
+  // The kernel opens what the name stands for, without emptying it, so
+  // that the decision below is made on the very file that is written or
+  // replaced: a name swapped in between is found out, and nothing was
+  // changed. A device, a FIFO or a pipe (/dev/stdout) is then written in
+  // place; a directory, or a file this user may not write, is refused.
   struct stat map_info {};
-  struct stat info {};
-  bool exists = ::stat(file.target.c_str(), &info) == 0;
-  if (exists && ::fstat(map_fd, &map_info) == 0 && info.st_dev == map_info.st_dev &&
-      info.st_ino == map_info.st_ino) {
-    return ReportOpen::kIsTheMap;
-  }
-  if (exists && S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-    return ReportOpen::kCannotCreate;
-  }
-  // A report that could not be emptied in place is not replaced either.
-  if (exists && ::access(file.target.c_str(), W_OK) != 0) {
+  ::fstat(map_fd, &map_info);
+  struct stat existing {};
+  int probe = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  bool exists = probe >= 0;
+  if (!exists && errno != ENOENT) {
     error = errno;
     return ReportOpen::kCannotCreate;
   }
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a FIFO: written in place, as a report always was.
-    file.fd = ::open(file.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (file.fd < 0) {
+  if (exists) {
+    if (::fstat(probe, &existing) != 0) {
       error = errno;
+      ::close(probe);
       return ReportOpen::kCannotCreate;
     }
-    return ReportOpen::kOpened;
+    if (same_file(existing, map_info)) {
+      ::close(probe);
+      return ReportOpen::kIsTheMap;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      file.fd = probe;
+      return ReportOpen::kOpened;
+    }
+    ::close(probe);
+    // A file is replaced by renaming over the name that the links lead
+    // to, which must be the file just opened.
+    struct stat at_target {};
+    if (::lstat(file.target.c_str(), &at_target) != 0 || !same_file(at_target, existing)) {
+      return ReportOpen::kChanged;
+    }
   }
 
   install_cleanup_handlers();
   SignalsBlocked blocked;
-  std::string temporary = file.target + kTemporarySuffix;
+  std::string temporary = temporary_name(file.target);
   int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
   if (fd < 0) {
     error = errno;
@@ -134,9 +208,15 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   file.fd = fd;
   file.temporary = temporary;
   g_temporary_to_remove = file.temporary.c_str();
-  // An existing report keeps its permission bits; a new one gets what a
-  // plain create would have given it.
-  ::fchmod(fd, exists ? (info.st_mode & 07777) : default_file_mode());
+  // The replacement keeps the old report's owner, group and permission
+  // bits; a new report gets what a plain create would have given it. A
+  // report that would change hands or bits is no replacement.
+  bool kept = exists ? ::fchown(fd, existing.st_uid, existing.st_gid) == 0 && ::fchmod(fd, existing.st_mode & 07777) == 0
+                     : ::fchmod(fd, default_file_mode()) == 0;
+  if (!kept) {
+    error = errno;
+    return ReportOpen::kCannotCreate;  // the ReportFile removes the temporary file
+  }
   return ReportOpen::kOpened;
 }
 
