@@ -3,6 +3,7 @@
 // read errors, full disks, signals and concurrent runs leave whole files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -66,6 +69,21 @@ std::string spawn_map(int spawns) {
 
 // --- links and devices ------------------------------------------------------
 
+// fault.lev -> hop1 -> ... -> end.lev: `links` links in a row.
+void link_chain(const ScratchDir& d, int links) {
+  for (int i = 1; i <= links; ++i) {
+    std::string from = i == 1 ? "fault.lev" : "hop" + std::to_string(i - 1);
+    fs::create_symlink(i == links ? "end.lev" : "hop" + std::to_string(i), d / from);
+  }
+}
+std::vector<std::string> chain_files(int links) {
+  std::vector<std::string> names = {"fault.lev", "fault.map"};
+  if (links <= 40) names.push_back("end.lev");
+  for (int i = 1; i < links; ++i) names.push_back("hop" + std::to_string(i));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct LinkCase {
   const char* title;
   void (*setup)(const ScratchDir&);
@@ -112,6 +130,11 @@ const LinkCase kLinkCases[] = {
      [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "out/new.lev"))); }},
     {"link loop", [](const ScratchDir& d) { fs::create_symlink("fault.lev", d / "fault.lev"); }, kRefused, 255,
      {"fault.lev", "fault.map"}, nullptr, reason_line("fault.lev", ELOOP)},
+    // The kernel follows forty links in a row; so does the report.
+    {"chain of forty links is followed", [](const ScratchDir& d) { link_chain(d, 40); }, kSuccess, 0,
+     chain_files(40), [](const ScratchDir& d) { EXPECT_TRUE(is_report(file_text(d / "end.lev"))); }},
+    {"chain of forty-one links is refused", [](const ScratchDir& d) { link_chain(d, 41); }, kRefused, 255,
+     chain_files(41), nullptr, reason_line("fault.lev", ELOOP)},
     {"link to /dev/null", [](const ScratchDir& d) { fs::create_symlink("/dev/null", d / "fault.lev"); }, kSuccess,
      0, {"fault.lev", "fault.map"}, [](const ScratchDir& d) { EXPECT_TRUE(is_link(d / "fault.lev")); }},
     {"link to /dev/full", [](const ScratchDir& d) { fs::create_symlink("/dev/full", d / "fault.lev"); },
@@ -238,12 +261,130 @@ TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Every signal that ends the process removes the file; these end it
+// without a core dump, which would land beside the map.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM),
                          [](const ::testing::TestParamInfo<int>& signal_case) {
-                           return std::string(signal_case.param == SIGINT    ? "SIGINT"
-                                              : signal_case.param == SIGTERM ? "SIGTERM"
-                                                                             : "SIGHUP");
+                           std::string name = sigabbrev_np(signal_case.param);
+                           return "SIG" + name;
                          });
+
+// --- what the shell hands the tool --------------------------------------------
+
+struct ShellCase {
+  const char* title;
+  std::string command;  // run by sh in the scratch directory; $T is the tool
+  void (*setup)(const ScratchDir&);
+  int status;
+  std::string errors;
+  void (*check)(const ScratchDir&, const testing::RunResult&);
+};
+
+const ShellCase kShellCases[] = {
+    {"closed standard streams get the null device", "exec \"$T\" fault <&- >&-", nullptr, 0, "",
+     [](const ScratchDir& d, const testing::RunResult&) {
+       EXPECT_TRUE(is_report(file_text(d / "fault.lev"))) << "no console line in the report";
+     }},
+    {"a size limit is a write error", "ulimit -f 1; exec \"$T\" fault",
+     [](const ScratchDir& d) { write_file(d / "fault.map", spawn_map(2000)); }, 255, reason_line("fault.lev", EFBIG),
+     [](const ScratchDir& d, const testing::RunResult& r) {
+       EXPECT_EQ(r.console, kWriteFailed);
+       EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"}));
+     }},
+    {"a link to /dev/stdout writes to the pipe", "ln -s /dev/stdout fault.lev && \"$T\" fault | cat", nullptr, 0, "",
+     [](const ScratchDir&, const testing::RunResult& r) {
+       EXPECT_NE(r.console.find("            MARVOLAN'S STATISTICS\r\n"), std::string::npos);
+     }},
+    {"a full console is a failure", "exec \"$T\" fault >/dev/full", nullptr, 255,
+     "tallymap: standard output: " + std::string(std::strerror(ENOSPC)) + "\n",
+     [](const ScratchDir& d, const testing::RunResult&) { EXPECT_TRUE(is_report(file_text(d / "fault.lev"))); }},
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.title; }
+class ShellTest : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(ShellTest, EndsAsItShould) {
+  const ShellCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  if (c.setup != nullptr) c.setup(dir);
+  ::setenv("T", kBinary.c_str(), 1);
+  auto result = run_program("/bin/sh", {"-c", c.command}, dir.path());
+  EXPECT_EQ(result.status, c.status) << result.console << result.errors;
+  EXPECT_EQ(result.errors, c.errors);
+  c.check(dir, result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellTest, ::testing::ValuesIn(kShellCases),
+                         testing::title_name<::testing::TestParamInfo<ShellCase>>);
+
+TEST(Owner, TheReplacementKeepsOwnerAndGroup) {
+  if (!testing::running_as_root()) GTEST_SKIP() << "only root can give a report to another user";
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  write_file(dir / "fault.lev", kOldReport);
+  ASSERT_EQ(::chown((dir / "fault.lev").c_str(), 65534, 65534), 0);
+  ::chmod((dir / "fault.lev").c_str(), 0600);
+  auto result = run_program(kBinary, {"fault"}, dir.path());
+  EXPECT_EQ(result.status, 0) << result.errors;
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "fault.lev").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(is_report(file_text(dir / "fault.lev")));
+}
+
+TEST(Links, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+  // The kernel's rule for /tmp: a link there is followed only when it is
+  // the follower's or the folder owner's. Root makes the three owners.
+  if (!testing::running_as_root()) GTEST_SKIP() << "needs root to make a link of another user's";
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  write_file(dir / "victim.txt", "mine\n");
+  testing::make_dir(dir / "sticky");
+  ASSERT_EQ(::chmod((dir / "sticky").c_str(), 01777), 0);
+  ASSERT_EQ(::chown((dir / "sticky").c_str(), 65534, 65534), 0);
+  fs::create_symlink(dir / "victim.txt", dir / "sticky/x.lev");
+  ASSERT_EQ(::lchown((dir / "sticky/x.lev").c_str(), 12345, 12345), 0);
+  write_file(dir / "sticky/x.map", kMiniMap);
+  auto result = run_program(kBinary, {"sticky/x.map"}, dir.path());
+  EXPECT_EQ(result.console, kBannerLines + "ERROR: Couldn't open \"sticky/x.lev\" for writing.\n");
+  EXPECT_EQ(result.errors, reason_line("sticky/x.lev", EACCES));
+  EXPECT_EQ(file_text(dir / "victim.txt"), "mine\n");
+}
+
+TEST(Names, AReportNameAtTheSystemsLimitWorks) {
+  ScratchDir dir;
+  for (std::size_t length : {240u, 245u, 251u}) {
+    std::string stem(length, 'n');
+    write_file(dir / (stem + ".map"), kMiniMap);
+    auto result = run_program(kBinary, {stem}, dir.path());
+    EXPECT_EQ(result.status, 0) << length << ": " << result.errors;
+    EXPECT_TRUE(is_report(file_text(dir / (stem + ".lev")))) << length;
+  }
+}
+
+TEST(Names, ControlBytesAreShownAsQuestionMarks) {
+  ScratchDir dir;
+  write_file(dir / "a\nb\x1b.map", kMiniMap);
+  auto result = run_program(kBinary, {"a\nb\x1b"}, dir.path());
+  EXPECT_EQ(result.console, kBannerLines + testing::done_lines("A?B?.MAP", "a?b?.lev"));
+  EXPECT_NE(file_text(dir / "a\nb\x1b.lev").find("\r\n  Map File: A?B?.MAP\r\n"), std::string::npos);
+}
+
+TEST(Lookup, AnUnreadableSpellingIsThatMapsError_cannot_be_read) {
+  if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  write_file(dir / "FAULT.MAP", testing::map_from("FAULT.MAP"));
+  fs::permissions(dir / "fault.map", fs::perms::none);
+  auto result = run_program(kBinary, {"fault"}, dir.path());
+  EXPECT_EQ(result.console, kBannerLines + "ERROR: Couldn't open \"FAULT.MAP\" for reading.\n");
+  EXPECT_EQ(result.errors, reason_line("FAULT.MAP", EACCES));
+  EXPECT_EQ(result.status, 255);
+}
 
 #endif
 
