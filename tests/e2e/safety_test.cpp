@@ -309,6 +309,7 @@ TEST_P(ShellTest, EndsAsItShould) {
   ScratchDir dir;
   write_file(dir / "fault.map", kMiniMap);
   if (c.setup != nullptr) c.setup(dir);
+  if (std::string(TALLYMAP_RUNNER) != "") GTEST_SKIP() << "the shell is the host's: these run in the native build";
   ::setenv("T", kBinary.c_str(), 1);
   auto result = run_program("/bin/sh", {"-c", c.command}, dir.path());
   EXPECT_EQ(result.status, c.status) << result.console << result.errors;
