@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "os/files.h"
 #include "os/report_file.h"
 
 namespace tallymap {
@@ -88,10 +89,8 @@ struct SignalsBlocked {
   ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
-std::string directory_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+// The directory part of a path, up to and including its last separator.
+std::string directory_of(const std::string& path) { return path.substr(0, path_component_start(path)); }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
