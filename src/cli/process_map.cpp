@@ -1,6 +1,8 @@
 #include "cli/process_map.h"
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "cli/console.h"
 #include "cli/names.h"
@@ -12,10 +14,51 @@
 #include "tally/tally_store.h"
 
 namespace tallymap {
+namespace {
+
+// The files that the report of `map` must not replace: the maps of the run
+// and the reports of other maps, written earlier in it. A map named twice
+// gets its report written again.
+std::vector<FileIdentity> kept_off(const RunFiles& run, const FileIdentity& map) {
+  std::vector<FileIdentity> files = run.maps;
+  files.push_back(map);
+  for (const RunFiles::Written& written : run.reports) {
+    if (!(written.map == map)) files.push_back(written.report);
+  }
+  return files;
+}
+
+// Why the report may not go to `found`, one of kept_off's files.
+std::string kept_off_reason(const RunFiles& run, const FileIdentity& map, const FileIdentity& found) {
+  if (found == map) return "is the map file itself";
+  for (const FileIdentity& other : run.maps) {
+    if (found == other) return "is a map of this run";
+  }
+  for (const RunFiles::Written& written : run.reports) {
+    if (found == written.report) return "already written for " + written.map_shown + " in this run";
+  }
+  return "is a map of this run";
+}
+
+}  // namespace
+
+RunFiles find_run_maps(const std::vector<std::string>& arguments) {
+  RunFiles run;
+  for (const std::string& argument : arguments) {
+    FileSource map;
+    FileIdentity identity;
+    int ignored = 0;
+    // A map that cannot be opened now gets its error when its turn comes.
+    if (open_map_file(derive_file_names(argument), map, ignored) && identify_file(map.fd, identity)) {
+      run.maps.push_back(identity);
+    }
+  }
+  return run;
+}
 
 // The map and the report close and clean up after themselves, so every
 // failure simply says so and returns.
-bool process_map(const std::string& argument) {
+bool process_map(const std::string& argument, RunFiles& run) {
   const FileNames names = derive_file_names(argument);
   int error = 0;
   FileSource map;
@@ -24,15 +67,25 @@ bool process_map(const std::string& argument) {
     explain(names.map_file_name, std::strerror(error));
     return false;
   }
+  FileIdentity map_identity;
+  if (!identify_file(map.fd, map_identity)) {
+    say(kReadingMessage, names.map_file_name);
+    explain(names.map_file_name, std::strerror(errno));
+    return false;
+  }
   ReportFile report_file;
-  ReportOpen opened = open_report_file(names.report_file_name, map.fd, report_file, error);
+  ReportOpen opened = open_report_file(names.report_file_name, kept_off(run, map_identity), report_file, error);
   if (opened != ReportOpen::kOpened) {
     say(kWritingMessage, names.report_shown);
-    explain(names.report_shown, opened == ReportOpen::kIsTheMap  ? "is the map file itself"
+    explain(names.report_shown, opened == ReportOpen::kKeptOff   ? kept_off_reason(run, map_identity, report_file.identity).c_str()
                                     : opened == ReportOpen::kChanged ? "changed while it was opened"
                                                                      : std::strerror(error));
     return false;
   }
+  // A device written in place (/dev/null) loses nothing when it is written
+  // again; only a report that replaces a file counts as written.
+  bool replaces_a_file = !report_file.temporary.empty();
+  FileIdentity report_identity = report_file.identity;
 
   say(kProcessingMessage, names.map_file_name);
   TallyStore store;
@@ -57,6 +110,7 @@ bool process_map(const std::string& argument) {
     return false;
   }
   say(kOutputMessage, names.report_shown);
+  if (replaces_a_file) run.reports.push_back({report_identity, map_identity, names.map_file_name});
   return true;
 }
 

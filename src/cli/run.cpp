@@ -75,8 +75,9 @@ int status_of(Request request, const std::vector<std::string>& maps, const std::
     return kFailureStatus;
   }
   // Each map on its own, in order; a failing map does not stop the others.
+  RunFiles run = find_run_maps(maps);
   bool all_written = true;
-  for (const std::string& map : maps) all_written = process_map(map) && all_written;
+  for (const std::string& map : maps) all_written = process_map(map, run) && all_written;
   return all_written ? kSuccessStatus : kFailureStatus;
 }
 

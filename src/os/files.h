@@ -26,6 +26,17 @@ long read_file_source(void* context, char* buffer, std::size_t size);
 // and on Windows '\\' too, or a drive such as "C:"), or 0.
 std::size_t path_component_start(const std::string& path);
 
+// What makes a file itself, whatever name reaches it: its device and its
+// number there (on Windows the volume serial number and the file index).
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long file = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && file == other.file; }
+};
+
+// The identity of an open file; false with the reason in errno.
+bool identify_file(int fd, FileIdentity& identity);
+
 // Closes a descriptor (nothing for -1); false when the close reports an
 // error, any error, with the reason in errno.
 bool close_file(int fd);

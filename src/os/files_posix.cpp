@@ -42,6 +42,14 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
   }
 }
 
+bool identify_file(int fd, FileIdentity& identity) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  identity.device = static_cast<unsigned long long>(info.st_dev);
+  identity.file = static_cast<unsigned long long>(info.st_ino);
+  return true;
+}
+
 bool close_file(int fd) {
   if (fd < 0) return true;
   // Any error counts, EINTR too: the data may not have reached the file.

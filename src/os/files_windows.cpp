@@ -48,6 +48,17 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
   return n;
 }
 
+bool identify_file(int fd, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &info)) {
+    errno = EBADF;
+    return false;
+  }
+  identity.device = info.dwVolumeSerialNumber;
+  identity.file = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 bool close_file(int fd) {
   if (fd < 0) return true;
   return _close(fd) == 0;

@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "os/files.h"
 
 namespace tallymap {
 
@@ -29,6 +32,10 @@ struct ReportFile {
   std::string target;     // the file the report replaces, links followed
   std::string temporary;  // the file being written; empty when in place
   int write_error = 0;    // the reason the first failed write gave
+  // Once opened, the file that now holds the report (the temporary file,
+  // which the commit renames into place, or the device written in place);
+  // after kKeptOff, the file that the name leads to.
+  FileIdentity identity;
 
   ReportFile() = default;
   ReportFile(const ReportFile&) = delete;
@@ -39,13 +46,16 @@ struct ReportFile {
 enum class ReportOpen {
   kOpened,
   kCannotCreate,  // the temporary file (or the device) cannot be opened
-  kIsTheMap,      // the report name leads to the map file itself
+  kKeptOff,       // the report name leads to a file it must not replace
   kChanged,       // what the name leads to changed while it was opened
 };
 
-// Opens the report for writing. `map_fd` is the open map, which the report
-// must never replace. On failure `error` holds the system's reason.
-ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error);
+// Opens the report for writing. The files of `keep_off` (the maps) are
+// never replaced nor written: a name that leads to one of them gives
+// kKeptOff, with that file in `file.identity`. On other failures `error`
+// holds the system's reason.
+ReportOpen open_report_file(const std::string& name, const std::vector<FileIdentity>& keep_off, ReportFile& file,
+                            int& error);
 
 // Syncs and closes the written report and puts it in place of the target.
 // False, with the reason in `error`, when any of that fails; the temporary

@@ -126,6 +126,9 @@ bool follow_links(const std::string& name, std::string& target, int& error) {
     }
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
     ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size());
+    // No longer a link: the name was swapped since lstat. The walk goes on
+    // from what it is now; the open below checks what it finds there.
+    if (n < 0 && errno == EINVAL) continue;
     if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
       error = n < 0 ? errno : ENAMETOOLONG;
       return false;
@@ -156,7 +159,8 @@ std::string temporary_name(const std::string& target) {
 
 }  // namespace
 
-ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error) {
+ReportOpen open_report_file(const std::string& name, const std::vector<FileIdentity>& keep_off, ReportFile& file,
+                            int& error) {
   if (!follow_links(name, file.target, error)) return ReportOpen::kCannotCreate;
 
   // The kernel opens what the name stands for, without emptying it, so
@@ -164,8 +168,6 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   // replaced: a name swapped in between is found out, and nothing was
   // changed. A device, a FIFO or a pipe (/dev/stdout) is then written in
   // place; a directory, or a file this user may not write, is refused.
-  struct stat map_info {};
-  ::fstat(map_fd, &map_info);
   struct stat existing {};
   int probe = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   bool exists = probe >= 0;
@@ -179,9 +181,12 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
       ::close(probe);
       return ReportOpen::kCannotCreate;
     }
-    if (same_file(existing, map_info)) {
-      ::close(probe);
-      return ReportOpen::kIsTheMap;
+    identify_file(probe, file.identity);
+    for (const FileIdentity& kept : keep_off) {
+      if (kept == file.identity) {
+        ::close(probe);
+        return ReportOpen::kKeptOff;
+      }
     }
     if (!S_ISREG(existing.st_mode)) {
       file.fd = probe;
@@ -207,6 +212,7 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   file.fd = fd;
   file.temporary = temporary;
   g_temporary_to_remove = file.temporary.c_str();
+  identify_file(fd, file.identity);
   // The replacement keeps the old report's owner, group and permission
   // bits; a new report gets what a plain create would have given it. A
   // report that would change hands or bits is no replacement.

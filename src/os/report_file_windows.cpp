@@ -59,16 +59,10 @@ std::wstring final_target(const std::wstring& name) {
   return path;
 }
 
-bool same_file(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  return GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
-         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-         ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
 }  // namespace
 
-ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& file, int& error) {
+ReportOpen open_report_file(const std::string& name, const std::vector<FileIdentity>& keep_off, ReportFile& file,
+                            int& error) {
   std::wstring target = final_target(wide_from_utf8(name));
   file.target = utf8_from_wide(target);
 
@@ -82,10 +76,17 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
   HANDLE existing = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
-    bool is_the_map = same_file(existing, reinterpret_cast<HANDLE>(_get_osfhandle(map_fd)));
     bool is_a_disk_file = GetFileType(existing) == FILE_TYPE_DISK;
-    CloseHandle(existing);
-    if (is_the_map) return ReportOpen::kIsTheMap;
+    int existing_fd = _open_osfhandle(reinterpret_cast<intptr_t>(existing), _O_RDONLY);
+    if (existing_fd < 0) {
+      CloseHandle(existing);
+    } else {
+      identify_file(existing_fd, file.identity);
+      _close(existing_fd);  // and the handle with it
+    }
+    for (const FileIdentity& kept : keep_off) {
+      if (kept == file.identity) return ReportOpen::kKeptOff;
+    }
     if (!is_a_disk_file) {
       // A device such as NUL: written in place.
       file.fd = _wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC | _O_NOINHERIT);
@@ -133,6 +134,7 @@ ReportOpen open_report_file(const std::string& name, int map_fd, ReportFile& fil
     }
     file.temporary = utf8_from_wide(temporary);
     publish_temporary(temporary);
+    identify_file(file.fd, file.identity);
     return ReportOpen::kOpened;
   }
   error = EEXIST;

@@ -32,6 +32,10 @@ std::string missing(const std::string& shown) {
   return "ERROR: Couldn't open \"" + shown + "\" for reading.\n";
 }
 
+std::string not_for_writing(const std::string& report) {
+  return "ERROR: Couldn't open \"" + report + "\" for writing.\n";
+}
+
 struct CommandCase {
   const char* title;
   std::vector<std::string> args;
@@ -50,8 +54,12 @@ const CommandCase kCommandCases[] = {
     {"a missing map among them", {"a", "gone", "c"}, {"a.map", "c.map"},
      kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
      "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
-    {"the same report named twice", {"a", "a.old"}, {"a.map", "a.old.map"},
-     kBannerLines + done("A.MAP", "a.lev") + done("A.OLD.MAP", "a.lev"), "", 0, {{"a.lev", "a.old.map"}}},
+    // The first of two maps with one report name keeps its report.
+    {"the same report for two maps", {"a", "a.old"}, {"a.map", "a.old.map"},
+     kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev"),
+     "tallymap: a.lev: already written for A.MAP in this run\n", 255, {{"a.lev", "a.map"}}},
+    {"a map named twice", {"a", "a.map"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev") + done("A.MAP", "a.lev"),
+     "", 0, {{"a.lev", "a.map"}}},
     {"-- before a name that begins with -", {"--", "-x"}, {"-x.map"}, kBannerLines + done("-X.MAP", "-x.lev"),
      "", 0, {{"-x.lev", "-x.map"}}},
     {"a path reaches a name that begins with -", {"./-x"}, {"-x.map"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -182,6 +184,108 @@ TEST_P(LinkTest, ReplacesTheTargetOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::ValuesIn(kLinkCases),
                          testing::title_name<::testing::TestParamInfo<LinkCase>>);
+
+// --- the maps of one run -----------------------------------------------------
+
+// A report name that leads to another map of the same run, earlier or
+// later in it, is refused before that map could be lost.
+struct RunMapsCase {
+  const char* title;
+  std::string report;  // made as a link to `map`
+  std::string map;
+  bool hard_link;
+  std::string console;  // after the banner
+  std::string errors;
+};
+
+const RunMapsCase kRunMapsCases[] = {
+    {"report linked to a later map", "a.lev", "b.map", false,
+     "ERROR: Couldn't open \"a.lev\" for writing.\n" + testing::done_lines("B.MAP", "b.lev"),
+     "tallymap: a.lev: is a map of this run\n"},
+    {"report linked to an earlier map", "b.lev", "a.map", false,
+     testing::done_lines("A.MAP", "a.lev") + "ERROR: Couldn't open \"b.lev\" for writing.\n",
+     "tallymap: b.lev: is a map of this run\n"},
+    {"report hard-linked to a later map", "a.lev", "b.map", true,
+     "ERROR: Couldn't open \"a.lev\" for writing.\n" + testing::done_lines("B.MAP", "b.lev"),
+     "tallymap: a.lev: is a map of this run\n"},
+};
+
+void PrintTo(const RunMapsCase& c, std::ostream* os) { *os << c.title; }
+class RunMapsTest : public ::testing::TestWithParam<RunMapsCase> {};
+
+TEST_P(RunMapsTest, NoReportReplacesAMapOfTheRun) {
+  const RunMapsCase& c = GetParam();
+  if (!c.hard_link && testing::kOnWindows) GTEST_SKIP() << "symbolic links need rights that tests lack on Windows";
+  ScratchDir dir;
+  write_file(dir / "a.map", testing::map_from("a.map"));
+  write_file(dir / "b.map", testing::map_from("b.map"));
+  if (c.hard_link) {
+    fs::create_hard_link(dir / c.map, dir / c.report);
+  } else {
+    fs::create_symlink(c.map, dir / c.report);
+  }
+
+  auto result = run_program(kBinary, {"a", "b"}, dir.path());
+
+  EXPECT_EQ(result.console, kBannerLines + c.console);
+  EXPECT_EQ(result.errors, c.errors);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(file_text(dir / "a.map"), testing::map_from("a.map")) << "a map of the run must never be changed";
+  EXPECT_EQ(file_text(dir / "b.map"), testing::map_from("b.map")) << "a map of the run must never be changed";
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.lev", "a.map", "b.lev", "b.map"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunMaps, RunMapsTest, ::testing::ValuesIn(kRunMapsCases),
+                         testing::title_name<::testing::TestParamInfo<RunMapsCase>>);
+
+#if defined(__linux__)
+// The report name is swapped, again and again, between a FIFO and a link to
+// the map (renameat2's exchange, as an attacker would), while the tool runs
+// on it: what was checked must be what is written, so the map never loses
+// a byte. A FIFO is a node that is written in place, as a device is.
+TEST(Race, ANameSwappedWhileTheReportOpensNeverReachesTheMap) {
+  ScratchDir dir;
+  write_file(dir / "fault.map", kMiniMap);
+  std::string fifo = dir / "fault.lev", link = dir / "swap";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("fault.map", link);
+  // A reader drains the FIFO, and a writer held open keeps its reads
+  // waiting between runs rather than at an end.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  int keeper = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_TRUE(reader >= 0 && keeper >= 0);
+  ::fcntl(reader, F_SETFL, 0);
+  std::atomic<bool> stop{false};
+  std::thread drain([&] {
+    char buffer[4096];
+    while (!stop && ::read(reader, buffer, sizeof buffer) > 0) {
+    }
+  });
+  std::thread swapper([&] {
+    while (!stop) ::renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+  });
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int runs = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    auto result = run_program(kBinary, {"fault"}, dir.path());
+    ++runs;
+    if (file_text(dir / "fault.map") != kMiniMap) {
+      ADD_FAILURE() << "run " << runs << " changed the map: " << result.console << result.errors;
+      break;
+    }
+    EXPECT_TRUE(result.status == 0 || result.errors == kItself ||
+                result.errors == "tallymap: fault.lev: changed while it was opened\n")
+        << result.errors;
+  }
+  stop = true;
+  swapper.join();
+  (void)!::write(keeper, "", 1);
+  drain.join();
+  ::close(reader);
+  ::close(keeper);
+  EXPECT_GT(runs, 0);
+}
+#endif
 
 // --- failures part way: the old report stays ------------------------------
 
