@@ -5,7 +5,10 @@
 namespace tallymap {
 namespace {
 
-constexpr char kMapExtension[] = ".map";  // found case-sensitively, as DOS users typed it
+// Found in any ASCII case: the tool shows a map as E1M1.MAP, and editors
+// on case-sensitive systems save Tower.Map, so each spelling is a map name
+// that is typed as it is seen.
+constexpr char kMapExtension[] = ".map";
 constexpr char kReportExtension[] = ".lev";
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -29,9 +32,8 @@ std::string find_name_ignoring_case(const std::string& directory, const std::str
   return found;
 }
 
-// A name as the console and the report show it: each control byte (below
-// 0x20, and 0x7F) as "?", as `ls -q` shows names, so that a name holding a
-// newline or an escape cannot reach the terminal or the printer raw.
+}  // namespace
+
 std::string printable(std::string name) {
   for (char& c : name) {
     auto byte = static_cast<unsigned char>(c);
@@ -39,8 +41,6 @@ std::string printable(std::string name) {
   }
   return name;
 }
-
-}  // namespace
 
 std::string upper_ascii(std::string text) {
   for (char& c : text) {
@@ -57,7 +57,9 @@ FileNames derive_file_names(const std::string& argument) {
   FileNames names;
   names.map_directory = directory;
   names.map_component = component;
-  if (component.find(kMapExtension) == std::string::npos) names.map_component += kMapExtension;
+  if (upper_ascii(component).find(upper_ascii(kMapExtension)) == std::string::npos) {
+    names.map_component += kMapExtension;
+  }
   names.map_as_typed = directory + names.map_component;
   names.map_file_name = printable(upper_ascii(names.map_as_typed));
 

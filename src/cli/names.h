@@ -29,6 +29,11 @@ struct FileNames {
 // kept as it stands (and upper-cased only in the shown map file name).
 FileNames derive_file_names(const std::string& argument);
 
+// A name as the console and the report show it: each control byte (below
+// 0x20, and 0x7F) as "?", as `ls -q` shows names, so that a name holding a
+// newline or an escape cannot reach the terminal or the printer raw.
+std::string printable(std::string name);
+
 // The letters a to z turned into capitals, every other byte kept.
 std::string upper_ascii(std::string text);
 

@@ -64,7 +64,14 @@ bool process_map(const std::string& argument, RunFiles& run) {
   FileSource map;
   if (!open_map_file(names, map, error)) {
     say(kReadingMessage, names.map_file_name);
-    explain(names.map_file_name, std::strerror(error));
+    // "sub" names the map sub.map; a user who typed a folder wants its maps.
+    if (is_folder(argument)) {
+      std::string folder = printable(argument);
+      bool ends_in_separator = path_component_start(folder) == folder.size();
+      explain(folder, ("is a folder; give its maps, e.g. " + folder + (ends_in_separator ? "" : "/") + "*.map").c_str());
+    } else {
+      explain(names.map_file_name, std::strerror(error));
+    }
     return false;
   }
   FileIdentity map_identity;
@@ -95,6 +102,7 @@ bool process_map(const std::string& argument, RunFiles& run) {
     explain(names.map_file_name, std::strerror(map.error));
     return false;
   }
+  if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
 
   ReportStream report;
   open_report_stream(report, write_report_file, &report_file);

@@ -64,7 +64,7 @@ int status_of(Request request, const std::vector<std::string>& maps, const std::
       say_banner();
       say(kUnknownOptionMessage, option);
       say_text(kUsageMessage);
-      explain(option, "unknown option");
+      explain(option, "unknown option; try tallymap --help");
       return kFailureStatus;
     case Request::kMaps: break;
   }

@@ -18,6 +18,9 @@ struct FileSource;
 // a file (not a directory). False with the reason in `error`.
 bool open_for_reading(const std::string& path, FileSource& file, int& error);
 
+// Whether `path` names a folder (a directory), links followed.
+bool is_folder(const std::string& path);
+
 // Reads up to `size` bytes of the open map (context points at a
 // FileSource): how many, 0 at its end, or -1 with the reason in its error.
 long read_file_source(void* context, char* buffer, std::size_t size);

@@ -30,6 +30,11 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
   return true;
 }
 
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 long read_file_source(void* context, char* buffer, std::size_t size) {
   auto* source = static_cast<FileSource*>(context);
   for (;;) {

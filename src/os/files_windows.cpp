@@ -40,6 +40,11 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
   return true;
 }
 
+bool is_folder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(wide_from_utf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 long read_file_source(void* context, char* buffer, std::size_t size) {
   auto* source = static_cast<FileSource*>(context);
   unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);

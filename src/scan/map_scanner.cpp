@@ -205,6 +205,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
       state.depth = wrapping_increment(state.depth);
       return;  // an opening line takes part in nothing else
     }
+    if (state.depth == 1) ++store.entity_count;
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
   if (state.depth == 0) commit_entity(state.pending, state.world, store);

@@ -100,6 +100,9 @@ struct TallyStore {
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
   std::int32_t last_coop_index = -1;
   std::int32_t secret_count = 0;
+  // Blocks at the top level that opened and closed: the map's entities. A
+  // file that holds none is most likely no map at all.
+  std::uint64_t entity_count = 0;
   WorldInfo world;
 };
 

@@ -54,6 +54,10 @@ const CommandCase kCommandCases[] = {
     {"a missing map among them", {"a", "gone", "c"}, {"a.map", "c.map"},
      kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
      "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
+    // tallymap *.MAP in a folder of maps saved in capitals.
+    {"upper-case names as the shell expands them", {"E1M1.MAP", "E1M2.MAP"}, {"E1M1.MAP", "E1M2.MAP"},
+     kBannerLines + done("E1M1.MAP", "E1M1.lev") + done("E1M2.MAP", "E1M2.lev"), "", 0,
+     {{"E1M1.lev", "E1M1.MAP"}, {"E1M2.lev", "E1M2.MAP"}}},
     // The first of two maps with one report name keeps its report.
     {"the same report for two maps", {"a", "a.old"}, {"a.map", "a.old.map"},
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev"),
@@ -68,9 +72,9 @@ const CommandCase kCommandCases[] = {
      kBannerLines + done("--HELP.MAP", "--help.lev"), "", 0, {{"--help.lev", "--help.map"}}},
     {"- alone is a map", {"-"}, {"-.map"}, kBannerLines + done("-.MAP", "-.lev"), "", 0, {{"-.lev", "-.map"}}},
     {"unknown option", {"a", "-x"}, {"a.map"}, kBannerLines + "ERROR: unknown option \"-x\"\n" + kUsage,
-     "tallymap: -x: unknown option\n", 255, {}},
+     "tallymap: -x: unknown option; try tallymap --help\n", 255, {}},
     {"unknown long option", {"--verbose", "a"}, {"a.map"},
-     kBannerLines + "ERROR: unknown option \"--verbose\"\n" + kUsage, "tallymap: --verbose: unknown option\n", 255, {}},
+     kBannerLines + "ERROR: unknown option \"--verbose\"\n" + kUsage, "tallymap: --verbose: unknown option; try tallymap --help\n", 255, {}},
     {"no argument", {}, {}, kBannerLines + kUsage,
      "tallymap: no map file: a map file name is needed; try tallymap --help\n", 255, {}},
     {"only --", {"--"}, {}, kBannerLines + kUsage,

@@ -76,6 +76,8 @@ namespace fs = std::filesystem;
 
 const std::string kCannotWrite = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 
+const char kNoEntity[] = "tallymap: FAULT.MAP: no entity found; is this a map file?\n";
+
 const FaultCase kFaultCases[] = {
     // Files that cannot be used.
     {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, Where::kEverywhere,
@@ -90,6 +92,13 @@ const FaultCase kFaultCases[] = {
      },
      kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, Where::kEverywhere, "fault",
      reason_line("FAULT.MAP", EISDIR)},
+    // A folder typed where a map belongs: its maps were meant.
+    {"argument is a folder", [](const ScratchDir& d) { testing::make_dir(d / "sub"); },
+     kBannerLines + "ERROR: Couldn't open \"SUB.MAP\" for reading.\n", 255, {"sub"}, Report::kNone, 0, false,
+     Where::kEverywhere, "sub", "tallymap: sub: is a folder; give its maps, e.g. sub/*.map\n"},
+    {"argument is a folder with its separator", [](const ScratchDir& d) { testing::make_dir(d / "sub"); },
+     kBannerLines + "ERROR: Couldn't open \"SUB/.MAP\" for reading.\n", 255, {"sub"}, Report::kNone, 0, false,
+     Where::kEverywhere, "sub/", "tallymap: sub/: is a folder; give its maps, e.g. sub/*.map\n"},
     {"map cannot be read",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
@@ -135,13 +144,14 @@ const FaultCase kFaultCases[] = {
      },
      kBannerLines + "processing \"FAULT.MAP\", please wait...\nERROR: Couldn't write \"fault.lev\".\n", 255,
      {"fault.lev", "fault.map"}, Report::kNone, 0, false, Where::kPosix, "fault", reason_line("fault.lev", ENOSPC)},
-    // Hostile input: the run completes with the report the bytes call for.
+    // Hostile input: the run completes with the report the bytes call for,
+    // and a file in which no entity opens and closes gets a warning.
     {"empty map", [](const ScratchDir& d) { map_of(d, ""); }, kSuccess, 0, {"fault.lev", "fault.map"},
-     Report::kEmpty, 0, false},
+     Report::kEmpty, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"only Ctrl-Z", [](const ScratchDir& d) { map_of(d, std::string(1000, '\x1a')); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"only NUL bytes", [](const ScratchDir& d) { map_of(d, std::string(100000, '\0')); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"random binary",
      [](const ScratchDir& d) {
        std::mt19937 random(5);
@@ -149,18 +159,18 @@ const FaultCase kFaultCases[] = {
        for (char& c : bytes) c = static_cast<char>(random());
        map_of(d, bytes);
      },
-     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kAnyComplete, 0, false},
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kAnyComplete, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"a million opening lines", [](const ScratchDir& d) { map_of(d, repeat("{\n", 1000000)); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"a million closing lines", [](const ScratchDir& d) { map_of(d, repeat("}\n", 1000000)); }, kSuccess, 0,
-     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false},
+     {"fault.lev", "fault.map"}, Report::kEmpty, 0, false, Where::kEverywhere, "fault", kNoEntity},
     {"one 100 MB line",
      [](const ScratchDir& d) {
        std::string bytes = repeat(kSecretUnit, kHugeLineBytes / kSecretUnit.size() + 1);
        bytes.resize(kHugeLineBytes);
        map_of(d, bytes);
      },
-     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kEmpty, kHugeLineSecrets, false},
+     kSuccess, 0, {"fault.lev", "fault.map"}, Report::kEmpty, kHugeLineSecrets, false, Where::kEverywhere, "fault", kNoEntity},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.title; }

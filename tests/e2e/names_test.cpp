@@ -41,7 +41,12 @@ struct NameCase {
 const NameCase kNameCases[] = {
     {"plain name", {"tower"}, {}, "TOWER.MAP", "", "TOWER.MAP", "tower.lev"},
     {"extension typed", {"tower.map"}, {}, "tower.map", "", "TOWER.MAP", "tower.lev"},
-    {"upper-case extension is not found", {"TOWER.MAP"}, {}, "TOWER.MAP.MAP", "", "TOWER.MAP.MAP", "TOWER.lev"},
+    // .map in any case is the extension: the name the tool shows is a name
+    // that can be typed.
+    {"upper-case extension", {"E1M1.MAP"}, {}, "E1M1.MAP", "", "E1M1.MAP", "E1M1.lev"},
+    {"mixed-case extension", {"Tower.Map"}, {}, "Tower.Map", "", "TOWER.MAP", "Tower.lev"},
+    {"mixed-case extension found upper-case", {"Tower.Map"}, {}, "TOWER.MAP", "", "TOWER.MAP", "Tower.lev"},
+    {"upper-case extension inside the name", {"e1m1.MAP.v2"}, {}, "e1m1.MAP.v2", "", "E1M1.MAP.V2", "e1m1.lev"},
     {"other extension", {"old.bak"}, {}, "OLD.BAK.MAP", "", "OLD.BAK.MAP", "old.lev"},
     {".map inside the name", {"tower.mapx"}, {}, "TOWER.MAPX", "", "TOWER.MAPX", "tower.lev"},
     {"leading full stop", {".tower"}, {}, ".TOWER.MAP", "", ".TOWER.MAP", ".lev"},
