@@ -106,6 +106,8 @@ const NameCase kWindowsNameCases[] = {
      "..\\MAPS\\E1M1.MAP", "..\\maps\\e1m1.lev"},
     {"dots in a backslash directory", {"maps.v2\\tower"}, {"maps.v2"}, "maps.v2/tower.map", "",
      "MAPS.V2\\TOWER.MAP", "maps.v2\\tower.lev"},
+    {"upper-case extension in a backslash directory", {"maps\\E1M1.MAP"}, {"maps"}, "maps/E1M1.MAP", "",
+     "MAPS\\E1M1.MAP", "maps\\E1M1.lev"},
     {"mixed separators", {"maps\\sub/tower"}, {"maps", "maps/sub"}, "maps/sub/tower.map", "",
      "MAPS\\SUB/TOWER.MAP", "maps\\sub/tower.lev"},
 };
