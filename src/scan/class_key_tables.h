@@ -51,7 +51,9 @@ constexpr std::int32_t kPlayModeBits[kPlayModeCount] = {256, 512, 1024, 2048};
 enum class KeyPlace { kWholeKey, kAnywhere };
 
 // The key tests in test order: the first test that a line passes decides
-// its action. Each is written once; the actions and the test table are
+// its action; the classname, which only the exact class counts take, is
+// tested apart from the others, as a line such as "classname"
+// "info_player_deathmatch" passes an earlier test too. Each is written once; the actions and the test table are
 // both made from this list.
 #define TALLYMAP_KEY_TESTS(KEY)                                                                   \
   KEY(kReadOrigin, "origin", kWholeKey)                                                          \
@@ -63,7 +65,8 @@ enum class KeyPlace { kWholeKey, kAnywhere };
   KEY(kDeathmatchSpawn, "info_player_deathmatch", kAnywhere)                                     \
   KEY(kCoopSpawn, "info_player_coop", kAnywhere)                                                 \
   KEY(kSecretArea, "trigger_secret", kAnywhere)                                                  \
-  KEY(kWorldspawn, "worldspawn", kAnywhere)
+  KEY(kWorldspawn, "worldspawn", kAnywhere)                                                      \
+  KEY(kTakeClassname, "classname", kWholeKey)
 
 #define TALLYMAP_KEY_ACTION(action, text, place) action,
 enum KeyAction { TALLYMAP_KEY_TESTS(TALLYMAP_KEY_ACTION) kKeyActionCount };

@@ -18,8 +18,8 @@ constexpr int kKeyNeedle = -1;               // Needle::category of a key test t
 
 // Byte pairs of which every pattern and key holds one, but that seldom
 // stand in brush face lines, "// brush" comments, texture names or the keys
-// of uncounted entities ("classname" holds "ss" and "me", so "message" is
-// found by its "sa"). Texture names are full of "_" after a letter
+// of uncounted entities ("message" is found by its "sa", "classname", for
+// the exact class counts, by its "sn"). Texture names are full of "_" after a letter
 // (floor_green_c, wall_brown_a, trim_soft), so pairs such as "r_" or "m_"
 // would send a fifth of the brush faces to the matcher; these send few
 // (the README's Speed section has the figures). Written as buckets of
@@ -27,7 +27,7 @@ constexpr int kKeyNeedle = -1;               // Needle::category of a key test t
 // most, so that the vector markers look them up by nibbles. Each text is
 // looked for where the first of these pairs that it holds stands.
 constexpr PairBucket kFilterBuckets[] = {{"m", "o"}, {"e", "m"}, {"a", "p"}, {"g", "i"},
-                                         {"a", "d"}, {"s", "ae"}, {"d", "st"}, {"n", "f"}};
+                                         {"a", "d"}, {"s", "aen"}, {"d", "st"}, {"n", "f"}};
 
 constexpr int filter_pair_count() {
   int count = 0;

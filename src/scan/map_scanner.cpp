@@ -1,6 +1,8 @@
 #include "scan/map_scanner.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
@@ -68,7 +70,11 @@ int read_numbers(const char* text, std::size_t size, std::size_t from,
   return stored;
 }
 
-void extract_value(const char* text, std::size_t size, std::size_t from, char* destination) {
+namespace {
+
+// Copies the value that begins at `from` into a kWorldValueBytes buffer, up
+// to the next double quote or the line's end: how many bytes.
+std::size_t copy_value(const char* text, std::size_t size, std::size_t from, char* destination) {
   std::size_t length = 0;
   if (from < size) {
     while (from + length < size && text[from + length] != '"' && text[from + length] != '\n') {
@@ -78,6 +84,22 @@ void extract_value(const char* text, std::size_t size, std::size_t from, char* d
   if (length > kWorldValueBytes - 1) length = kWorldValueBytes - 1;
   if (length > 0) std::memcpy(destination, text + from, length);
   destination[length] = '\0';
+  return length;
+}
+
+// The exact count of the entity's class: each play mode that its
+// spawnflags do not exclude, by the report's bits.
+void count_class(const PendingEntity& pending, TallyStore& store) {
+  std::string_view name(pending.classname, pending.classname_size);
+  auto entry = store.classes.find(name);
+  if (entry == store.classes.end()) entry = store.classes.emplace(std::string(name), TallyRow{}).first;
+  count_row(&entry->second, 0, pending.spawnflags);
+}
+
+}  // namespace
+
+void extract_value(const char* text, std::size_t size, std::size_t from, char* destination) {
+  copy_value(text, size, from, destination);
 }
 
 KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits) {
@@ -108,8 +130,10 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   return decision;
 }
 
-void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store) {
+void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
   const std::int32_t flags = pending.spawnflags;
+  if (closes_entity && pending.has_classname && store.counts_classes) count_class(pending, store);
+  pending.has_classname = false;
   for (int c = 0; c < kCategoryCount; ++c) {
     int row = pending.rows[c];
     if (row < 0) continue;
@@ -164,7 +188,16 @@ namespace {
     }
   }
   if (match.keys == 0) return;
-  const KeyLine key = decide_key_test(text, size, match.keys);
+  constexpr std::uint32_t kClassnameKey = 1u << kTakeClassname;
+  if ((match.keys & kClassnameKey) != 0) {
+    // The key whole, and the last one of an entity counts, as engines read it.
+    const KeyLine classname = decide_key_test(text, size, kClassnameKey);
+    if (classname.action == kTakeClassname) {
+      pending.classname_size = copy_value(text, size, classname.value_from, pending.classname);
+      pending.has_classname = true;
+    }
+  }
+  const KeyLine key = decide_key_test(text, size, match.keys & ~kClassnameKey);
   switch (key.action) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
@@ -189,6 +222,7 @@ namespace {
       break;
     case kSecretArea: store.secret_count = wrapping_increment(store.secret_count); break;
     case kWorldspawn: pending.worldspawn = true; break;
+    case kTakeClassname:  // taken above
     case kKeyActionCount: break;
   }
 }
@@ -199,16 +233,18 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
   std::size_t brace = block_brace(text, size);
+  bool closes_entity = false;
   if (brace < size) {
     // A line with any "{" opens; "}" lines are mostly the brace alone.
     if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
       state.depth = wrapping_increment(state.depth);
       return;  // an opening line takes part in nothing else
     }
-    if (state.depth == 1) ++store.entity_count;
+    closes_entity = state.depth == 1;
+    if (closes_entity) ++store.entity_count;
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
-  if (state.depth == 0) commit_entity(state.pending, state.world, store);
+  if (state.depth == 0) commit_entity(state.pending, state.world, store, closes_entity);
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 

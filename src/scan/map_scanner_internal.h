@@ -17,6 +17,10 @@ struct PendingEntity {
   bool worldspawn = false;
   std::int32_t spawnflags = 0;
   Origin origin;  // never reset: 0 0 0 until the first "origin" line
+  // The value of the entity's last "classname" key, for the exact counts.
+  bool has_classname = false;
+  std::size_t classname_size = 0;
+  char classname[kWorldValueBytes] = {};
 };
 
 struct ScanState {
@@ -49,7 +53,9 @@ void extract_value(const char* text, std::size_t size, std::size_t from, char* d
 int read_numbers(const char* text, std::size_t size, std::size_t from,
                  std::int32_t* const targets[], int count);
 
-// Counts and records the pending entity, then clears it.
-void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store);
+// Counts and records the pending entity, then clears it. `closes_entity`
+// says that the line closes a block at the top level: an entity, which the
+// exact class counts count.
+void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity = false);
 
 }  // namespace tallymap

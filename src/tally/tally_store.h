@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
+#include <string>
 
 namespace tallymap {
 
@@ -90,6 +93,11 @@ struct WorldInfo {
   char sounds[kWorldValueBytes] = {};
 };
 
+// The exact count of every class name, by play mode: one entry per name
+// that the map uses, in byte order of the names, so that a document made
+// from it is the same bytes every time.
+using ClassCounts = std::map<std::string, TallyRow, std::less<>>;
+
 struct TallyStore {
   TallyRow rows[kTallyRowCount];  // the four tables, in category order
   // Entry i holds the origin of deathmatch spawn point i; entries that a
@@ -104,6 +112,11 @@ struct TallyStore {
   // file that holds none is most likely no map at all.
   std::uint64_t entity_count = 0;
   WorldInfo world;
+  // The exact class counts are kept only when asked for (the data output):
+  // a hostile map of a million names would otherwise cost a million entries
+  // in every run.
+  bool counts_classes = false;
+  ClassCounts classes;
 };
 
 // One category's table in the store: its rows and their labels.

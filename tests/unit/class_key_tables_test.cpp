@@ -24,11 +24,13 @@ TEST(ClassTables, EveryRowAndRuleIsInItsTable) {
     EXPECT_LT(kItemVariants[i].base_row, kItemRowCount);
     EXPECT_LT(kItemVariants[i].variant_row, kItemRowCount);
   }
-  // Every key action has its test, and the six property keys come first.
+  // Every key action has its test; the six property keys come first, and
+  // the classname, a key too, last.
   for (int k = 0; k < kKeyActionCount; ++k) {
     ASSERT_NE(kKeyTests[k].text, nullptr) << k;
     EXPECT_GT(std::strlen(kKeyTests[k].text), 2u) << k;
-    EXPECT_EQ(kKeyTests[k].place, k <= kTakeSounds ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
+    bool whole_key = k <= kTakeSounds || k == kTakeClassname;
+    EXPECT_EQ(kKeyTests[k].place, whole_key ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
   }
   // Rows with neither a pattern nor a variant rule never count.
   const ClassPattern* monsters = kPatternLists[kMonster].patterns;

@@ -92,7 +92,7 @@ TEST(LineMatcher, OnlyTheLineTakesPart) {
   LineMatch match;
   match_line(padded.text(), line.size(), match);
   EXPECT_EQ(match.pattern_index[kMonster], -1);
-  EXPECT_EQ(match.keys, 0u);
+  EXPECT_EQ(match.keys, 1u << kTakeClassname) << "the line's own key, not the origin past its end";
 }
 
 }  // namespace
