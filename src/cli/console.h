@@ -17,6 +17,10 @@ constexpr char kWriteFailedMessage[] = "ERROR: Couldn't write \"%s\".\n";
 constexpr char kProcessingMessage[] = "processing \"%s\", please wait...\n";
 constexpr char kOutputMessage[] = "...output sent to \"%s\".\n";
 
+// From now on, the console's lines go to standard error: standard output
+// carries the data (--json -).
+void send_console_to_standard_error();
+
 // An empty line and the banner, at the head of every run's console.
 void say_banner();
 
@@ -27,7 +31,7 @@ void say(const char* message, const std::string& name);
 // name concerned and the reason.
 void explain(const std::string& name, const char* reason);
 
-// Text as it stands, on standard output.
+// Text as it stands, on the console.
 void say_text(const char* text);
 
 // Flushes standard output. False, with a line on standard error saying why,

@@ -83,21 +83,38 @@ FileNames derive_file_names(const std::string& argument) {
 // exists and cannot be read is that map's error, not a reason to read
 // another file. The reason given for a map not found is that of the name
 // as typed.
-bool open_map_file(const FileNames& names, FileSource& map, int& error) {
+namespace {
+
+// The lookup itself, over `attempt(path, error)`, which takes a spelling.
+template <typename Attempt>
+bool look_up_map(const FileNames& names, int& error, Attempt attempt) {
   auto missing = [](int why) { return why == ENOENT || why == ENOTDIR; };
-  if (open_for_reading(names.map_as_typed, map, error)) return true;
+  if (attempt(names.map_as_typed, error)) return true;
   if (!missing(error)) return false;
   int other = 0;
-  if (open_for_reading(names.map_directory + upper_ascii(names.map_component), map, other)) return true;
+  if (attempt(names.map_directory + upper_ascii(names.map_component), other)) return true;
   if (!missing(other)) {
     error = other;
     return false;
   }
   std::string found = find_name_ignoring_case(names.map_directory, names.map_component);
   if (found.empty()) return false;
-  if (open_for_reading(names.map_directory + found, map, other)) return true;
+  if (attempt(names.map_directory + found, other)) return true;
   if (!missing(other)) error = other;
   return false;
+}
+
+}  // namespace
+
+bool open_map_file(const FileNames& names, FileSource& map, int& error) {
+  return look_up_map(names, error,
+                     [&](const std::string& path, int& why) { return open_for_reading(path, map, why); });
+}
+
+bool find_map_file(const FileNames& names, FileIdentity& identity) {
+  int error = 0;
+  return look_up_map(names, error,
+                     [&](const std::string& path, int& why) { return identify_path(path, identity, why); });
 }
 
 }  // namespace tallymap

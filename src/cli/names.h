@@ -41,4 +41,9 @@ std::string upper_ascii(std::string text);
 // False with the reason of the name as typed in `error`.
 bool open_map_file(const FileNames& names, FileSource& map, int& error);
 
+// The identity of the map that open_map_file would open, found without
+// opening it: opening a FIFO and closing it again would leave its writer
+// without a reader.
+bool find_map_file(const FileNames& names, FileIdentity& identity);
+
 }  // namespace tallymap

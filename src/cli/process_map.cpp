@@ -1,6 +1,7 @@
 #include "cli/process_map.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -45,49 +46,68 @@ std::string kept_off_reason(const RunFiles& run, const FileIdentity& map, const 
 RunFiles find_run_maps(const std::vector<std::string>& arguments) {
   RunFiles run;
   for (const std::string& argument : arguments) {
-    FileSource map;
     FileIdentity identity;
-    int ignored = 0;
-    // A map that cannot be opened now gets its error when its turn comes.
-    if (open_map_file(derive_file_names(argument), map, ignored) && identify_file(map.fd, identity)) {
-      run.maps.push_back(identity);
-    }
+    // A map that cannot be found now gets its error when its turn comes.
+    if (find_map_file(derive_file_names(argument), identity)) run.maps.push_back(identity);
   }
   return run;
 }
 
+namespace {
+
+// A failed map: its console lines, and its record in the data output.
+struct MapFailure {
+  const std::string& argument;
+  RunOutput& output;
+  std::string map;  // the file read, once it is known
+
+  bool fail(const char* message, const std::string& name, const std::string& explained, const std::string& reason) {
+    say(message, name);
+    explain(explained, reason.c_str());
+    add_failed_to_run(output.tally);
+    char line[4096];
+    std::snprintf(line, sizeof line, message, name.c_str());
+    std::string error = line;
+    if (!error.empty() && error.back() == '\n') error.pop_back();
+    if (output.json != nullptr) write_json_failed_map(*output.json, {argument, map, ""}, error, reason);
+    if (output.summary != nullptr) output.summary->push_back(SummaryLine{name, false, {}, 0, 0, 0});
+    return false;
+  }
+};
+
+}  // namespace
+
 // The map and the report close and clean up after themselves, so every
 // failure simply says so and returns.
-bool process_map(const std::string& argument, RunFiles& run) {
+bool process_map(const std::string& argument, RunFiles& run, RunOutput& output) {
   const FileNames names = derive_file_names(argument);
+  MapFailure failure{argument, output, ""};
   int error = 0;
   FileSource map;
   if (!open_map_file(names, map, error)) {
-    say(kReadingMessage, names.map_file_name);
     // "sub" names the map sub.map; a user who typed a folder wants its maps.
     if (is_folder(argument)) {
       std::string folder = printable(argument);
       bool ends_in_separator = path_component_start(folder) == folder.size();
-      explain(folder, ("is a folder; give its maps, e.g. " + folder + (ends_in_separator ? "" : "/") + "*.map").c_str());
-    } else {
-      explain(names.map_file_name, std::strerror(error));
+      return failure.fail(kReadingMessage, names.map_file_name, folder,
+                          "is a folder; give its maps, e.g. " + folder + (ends_in_separator ? "" : "/") + "*.map");
     }
-    return false;
+    return failure.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(error));
   }
+  failure.map = map.path;
   FileIdentity map_identity;
   if (!identify_file(map.fd, map_identity)) {
-    say(kReadingMessage, names.map_file_name);
-    explain(names.map_file_name, std::strerror(errno));
-    return false;
+    return failure.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(errno));
   }
   ReportFile report_file;
-  ReportOpen opened = open_report_file(names.report_file_name, kept_off(run, map_identity), report_file, error);
-  if (opened != ReportOpen::kOpened) {
-    say(kWritingMessage, names.report_shown);
-    explain(names.report_shown, opened == ReportOpen::kKeptOff   ? kept_off_reason(run, map_identity, report_file.identity).c_str()
-                                    : opened == ReportOpen::kChanged ? "changed while it was opened"
-                                                                     : std::strerror(error));
-    return false;
+  if (output.write_reports) {
+    ReportOpen opened = open_report_file(names.report_file_name, kept_off(run, map_identity), report_file, error);
+    if (opened != ReportOpen::kOpened) {
+      return failure.fail(kWritingMessage, names.report_shown, names.report_shown,
+                          opened == ReportOpen::kKeptOff  ? kept_off_reason(run, map_identity, report_file.identity)
+                          : opened == ReportOpen::kChanged ? "changed while it was opened"
+                                                           : std::strerror(error));
+    }
   }
   // A device written in place (/dev/null) loses nothing when it is written
   // again; only a report that replaces a file counts as written.
@@ -96,29 +116,33 @@ bool process_map(const std::string& argument, RunFiles& run) {
 
   say(kProcessingMessage, names.map_file_name);
   TallyStore store;
+  store.counts_classes = output.json != nullptr || output.summary != nullptr;
   if (!scan_map(read_file_source, &map, store)) {
     // A report of part of a map would look whole: none is better.
-    say(kReadFailedMessage, names.map_file_name);
-    explain(names.map_file_name, std::strerror(map.error));
-    return false;
+    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, std::strerror(map.error));
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
 
-  ReportStream report;
-  open_report_stream(report, write_report_file, &report_file);
-  write_report_header(report, names.map_file_name, store.world, read_calendar_date());
-  write_report_body(report, store);
-  // Every write counts, not only the last: a report that lost bytes on a
-  // full disk must not replace the old one.
-  bool written = flush_report_stream(report);
-  if (!written) error = report_file.write_error;
-  if (!written || !commit_report_file(report_file, error)) {
-    say(kWriteFailedMessage, names.report_shown);
-    explain(names.report_shown, std::strerror(error));
-    return false;
+  if (output.write_reports) {
+    ReportStream report;
+    open_report_stream(report, write_report_file, &report_file);
+    write_report_header(report, names.map_file_name, store.world, read_calendar_date());
+    write_report_body(report, store);
+    // Every write counts, not only the last: a report that lost bytes on a
+    // full disk must not replace the old one.
+    bool written = flush_report_stream(report);
+    if (!written) error = report_file.write_error;
+    if (!written || !commit_report_file(report_file, error)) {
+      return failure.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
+    }
+    say(kOutputMessage, names.report_shown);
+    if (replaces_a_file) run.reports.push_back({report_identity, map_identity, names.map_file_name});
   }
-  say(kOutputMessage, names.report_shown);
-  if (replaces_a_file) run.reports.push_back({report_identity, map_identity, names.map_file_name});
+  add_to_run(output.tally, store);
+  if (output.json != nullptr) {
+    write_json_map(*output.json, {argument, map.path, output.write_reports ? names.report_file_name : ""}, store);
+  }
+  if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_file_name, store));
   return true;
 }
 

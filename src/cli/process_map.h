@@ -1,11 +1,14 @@
 // One map, from its name to its report in place, and what the maps of one
-// run must respect of each other.
+// run must respect of each other and give to the run's data output.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "os/files.h"
+#include "report/json_document.h"
+#include "report/run_summary.h"
+#include "tally/run_tally.h"
 
 namespace tallymap {
 
@@ -24,13 +27,22 @@ struct RunFiles {
   std::vector<Written> reports;
 };
 
+// What a run asks of each map beyond its report, and where the data goes.
+struct RunOutput {
+  bool write_reports = true;          // false with --no-lev
+  JsonDocument* json = nullptr;       // --json
+  std::vector<SummaryLine>* summary = nullptr;  // --summary
+  RunTally tally;
+};
+
 // Finds the map of each argument, by the lookup that processing uses.
 RunFiles find_run_maps(const std::vector<std::string>& arguments);
 
 // Finds and opens the map that `argument` names, scans it and puts its
-// report in place, with the console lines of each step. True when the
-// report was written; it is then one of `run`'s reports. The banner has
-// been written.
-bool process_map(const std::string& argument, RunFiles& run);
+// report in place, with the console lines of each step, and gives its
+// counts or its error to `output`. True when the map got its counts (and
+// its report, when reports are written); the report is then one of
+// `run`'s. The banner has been written.
+bool process_map(const std::string& argument, RunFiles& run, RunOutput& output);
 
 }  // namespace tallymap

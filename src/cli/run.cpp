@@ -1,16 +1,21 @@
 #include "cli/run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/console.h"
+#include "cli/names.h"
 #include "cli/process_map.h"
+#include "os/report_file.h"
 
 namespace tallymap {
 namespace {
 
 constexpr char kHelpText[] =
-    "Usage: tallymap [--] <map file>...\n"
+    "Usage: tallymap [options] [--] <map file>...\n"
     "\n"
     "Counts what each level map places in each play mode (EASY, MED, HARD, DM):\n"
     "monsters, ammunition, health and armour, artifacts and weapons, with the\n"
@@ -19,6 +24,12 @@ constexpr char kHelpText[] =
     "the printer; view it with: iconv -f CP437 -t UTF-8 maps/tower.lev\n"
     "\n"
     "Options:\n"
+    "  --json FILE    write the counts of every map as one JSON document to\n"
+    "                 FILE, or to standard output with --json - (the console\n"
+    "                 lines then go to standard error)\n"
+    "  --no-lev       write no .lev report: nothing is written beside the maps\n"
+    "  --summary      after the run, a table of each map's monsters per play\n"
+    "                 mode, secrets and spawn points, with the totals\n"
     "  -h, --help     show this text and exit\n"
     "      --version  show the version and exit\n"
     "  --             end the options: every later argument is a map\n"
@@ -27,66 +38,145 @@ constexpr char kHelpText[] =
     "The manual page tells the rest: man tallymap (in the source tree:\n"
     "man -l docs/tallymap.1).\n";
 
-enum class Request { kMaps, kHelp, kVersion, kUnknownOption };
+enum class Request { kMaps, kHelp, kVersion, kUnknownOption, kMissingValue };
+
+struct Options {
+  std::vector<std::string> maps;
+  bool write_reports = true;
+  bool summary = false;
+  bool json = false;
+  std::string json_file;  // "-" for standard output
+  std::string option;     // the one that was not understood
+};
+
+constexpr char kStandardOutput[] = "-";
 
 // Options stand before a "--"; every other argument, and "-" alone, is a
-// map. The first option decides.
-Request read_arguments(const std::vector<std::string>& arguments, std::vector<std::string>& maps,
-                       std::string& option) {
+// map. --json takes the next argument, or the text after "--json=".
+Request read_arguments(const std::vector<std::string>& arguments, Options& options) {
   bool options_ended = false;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      maps.push_back(argument);
+      options.maps.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
     } else if (argument == "-h" || argument == "--help") {
       return Request::kHelp;
     } else if (argument == "--version") {
       return Request::kVersion;
+    } else if (argument == "--no-lev") {
+      options.write_reports = false;
+    } else if (argument == "--summary") {
+      options.summary = true;
+    } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
+      bool joined = argument.size() > 6;
+      if (!joined && i + 1 == arguments.size()) {
+        options.option = argument;
+        return Request::kMissingValue;
+      }
+      options.json = true;
+      options.json_file = joined ? argument.substr(7) : arguments[++i];
+      if (options.json_file.empty()) {
+        options.option = argument;
+        return Request::kMissingValue;
+      }
     } else {
-      option = argument;
+      options.option = argument;
       return Request::kUnknownOption;
     }
   }
   return Request::kMaps;
 }
 
-}  // namespace
+// The JSON document's sink on standard output.
+bool write_standard_output(void*, const char* data, std::size_t size) {
+  return std::fwrite(data, 1, size, stdout) == size;
+}
 
-namespace {
+// Each map on its own, in order; a failing map does not stop the others.
+// The data output, when asked for, gets every map's counts or error.
+int process_maps(const Options& options) {
+  RunFiles run = find_run_maps(options.maps);
+  RunOutput output;
+  output.write_reports = options.write_reports;
+  std::vector<SummaryLine> summary;
+  if (options.summary) output.summary = &summary;
+
+  // The document is replaced whole or not at all, as a report is, and it
+  // may not replace a map of the run either.
+  bool to_file = options.json && options.json_file != kStandardOutput;
+  ReportFile json_file;
+  JsonDocument document;
+  if (to_file) {
+    int error = 0;
+    ReportOpen opened = open_report_file(options.json_file, run.maps, json_file, error);
+    if (opened != ReportOpen::kOpened) {
+      std::string shown = printable(options.json_file);
+      say(kWritingMessage, shown);
+      explain(shown, opened == ReportOpen::kKeptOff  ? "is a map of this run"
+                     : opened == ReportOpen::kChanged ? "changed while it was opened"
+                                                      : std::strerror(error));
+      return kFailureStatus;
+    }
+  }
+  if (options.json) {
+    open_json_document(document, to_file ? write_report_file : write_standard_output,
+                       to_file ? static_cast<void*>(&json_file) : nullptr, TALLYMAP_VERSION);
+    output.json = &document;
+  }
+
+  bool all_written = true;
+  for (const std::string& map : options.maps) all_written = process_map(map, run, output) && all_written;
+
+  if (options.json) {
+    bool written = close_json_document(document, output.tally);
+    if (to_file) {
+      int error = json_file.write_error;
+      if (!written || !commit_report_file(json_file, error)) {
+        std::string shown = printable(options.json_file);
+        say(kWriteFailedMessage, shown);
+        explain(shown, std::strerror(error != 0 ? error : EIO));
+        all_written = false;
+      }
+    }
+  }
+  if (options.summary) say_text(format_run_summary(summary, output.tally).c_str());
+  return all_written ? kSuccessStatus : kFailureStatus;
+}
 
 // The status of a request, once its console lines are out.
-int status_of(Request request, const std::vector<std::string>& maps, const std::string& option) {
+int status_of(Request request, const Options& options) {
   switch (request) {
     case Request::kHelp: say_text(kHelpText); return kSuccessStatus;
     case Request::kVersion: say("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
     case Request::kUnknownOption:
+    case Request::kMissingValue:
       say_banner();
-      say(kUnknownOptionMessage, option);
+      say(kUnknownOptionMessage, options.option);
       say_text(kUsageMessage);
-      explain(option, "unknown option; try tallymap --help");
+      explain(options.option, request == Request::kUnknownOption
+                                  ? "unknown option; try tallymap --help"
+                                  : "needs a file name, or - for standard output; try tallymap --help");
       return kFailureStatus;
     case Request::kMaps: break;
   }
+  // Standard output holds only the document.
+  if (options.json && options.json_file == kStandardOutput) send_console_to_standard_error();
   say_banner();
-  if (maps.empty()) {
+  if (options.maps.empty()) {
     say_text(kUsageMessage);
     explain("no map file", "a map file name is needed; try tallymap --help");
     return kFailureStatus;
   }
-  // Each map on its own, in order; a failing map does not stop the others.
-  RunFiles run = find_run_maps(maps);
-  bool all_written = true;
-  for (const std::string& map : maps) all_written = process_map(map, run) && all_written;
-  return all_written ? kSuccessStatus : kFailureStatus;
+  return process_maps(options);
 }
 
 }  // namespace
 
 int run_tallymap(const std::vector<std::string>& arguments) {
-  std::vector<std::string> maps;
-  std::string option;
-  int status = status_of(read_arguments(arguments, maps, option), maps, option);
+  Options options;
+  int status = status_of(read_arguments(arguments, options), options);
   // Console lines that never arrived make no success; the reports stay.
   return console_written() ? status : kFailureStatus;
 }

@@ -40,13 +40,18 @@ struct FileIdentity {
 // The identity of an open file; false with the reason in errno.
 bool identify_file(int fd, FileIdentity& identity);
 
+// The identity of the file a name leads to, links followed, without
+// opening it for reading; false with the reason in `error`.
+bool identify_path(const std::string& path, FileIdentity& identity, int& error);
+
 // Closes a descriptor (nothing for -1); false when the close reports an
 // error, any error, with the reason in errno.
 bool close_file(int fd);
 
 struct FileSource {
   int fd = -1;
-  int error = 0;  // the system's reason for a failed read
+  int error = 0;      // the system's reason for a failed read
+  std::string path;  // the name it was opened by
 
   FileSource() = default;
   FileSource(const FileSource&) = delete;

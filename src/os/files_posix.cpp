@@ -27,6 +27,7 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
     return false;
   }
   file.hold(fd);
+  file.path = path;
   return true;
 }
 
@@ -50,6 +51,17 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
 bool identify_file(int fd, FileIdentity& identity) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
+  identity.device = static_cast<unsigned long long>(info.st_dev);
+  identity.file = static_cast<unsigned long long>(info.st_ino);
+  return true;
+}
+
+bool identify_path(const std::string& path, FileIdentity& identity, int& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return false;
+  }
   identity.device = static_cast<unsigned long long>(info.st_dev);
   identity.file = static_cast<unsigned long long>(info.st_ino);
   return true;

@@ -37,6 +37,7 @@ bool open_for_reading(const std::string& path, FileSource& file, int& error) {
     return false;
   }
   file.hold(fd);
+  file.path = path;
   return true;
 }
 
@@ -62,6 +63,26 @@ bool identify_file(int fd, FileIdentity& identity) {
   identity.device = info.dwVolumeSerialNumber;
   identity.file = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return true;
+}
+
+bool identify_path(const std::string& path, FileIdentity& identity, int& error) {
+  // Asked without any access, so that no lock is in the way or taken.
+  HANDLE h = CreateFileW(wide_from_utf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = errno_from_windows(GetLastError());
+    return false;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY);
+  if (fd < 0) {
+    CloseHandle(h);
+    error = EBADF;
+    return false;
+  }
+  bool known = identify_file(fd, identity);
+  _close(fd);
+  if (!known) error = EBADF;
+  return known;
 }
 
 bool close_file(int fd) {

@@ -124,8 +124,9 @@ TEST(Help, BothSpellingsShowTheUsageText) {
     auto result = run_program(kBinary, {option, "a"}, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.console.rfind("Usage: tallymap [--] <map file>...\n", 0), 0u) << result.console;
-    for (const char* part : {"-h, --help", "--version", "  --  ", ".lev", "man tallymap", "docs/tallymap.1"}) {
+    EXPECT_EQ(result.console.rfind("Usage: tallymap [options] [--] <map file>...\n", 0), 0u) << result.console;
+    for (const char* part : {"-h, --help", "--version", "--json FILE", "--json -", "--no-lev", "--summary", "  --  ",
+                             ".lev", "man tallymap", "docs/tallymap.1"}) {
       EXPECT_NE(result.console.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>()) << "nothing is processed";

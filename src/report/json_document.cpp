@@ -1,0 +1,246 @@
+#include "report/json_document.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace tallymap {
+namespace {
+
+constexpr const char* kModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
+constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
+
+void put(JsonDocument& d, const char* data, std::size_t size) {
+  if (d.failed) return;
+  if (d.used + size > sizeof d.buffer) {
+    if (!d.write(d.context, d.buffer, d.used)) d.failed = true;
+    d.used = 0;
+    if (size > sizeof d.buffer) {
+      if (!d.failed && !d.write(d.context, data, size)) d.failed = true;
+      return;
+    }
+  }
+  std::memcpy(d.buffer + d.used, data, size);
+  d.used += size;
+}
+void put(JsonDocument& d, const char* text) { put(d, text, std::strlen(text)); }
+void put(JsonDocument& d, const std::string& text) { put(d, text.data(), text.size()); }
+
+void put_number(JsonDocument& d, std::int64_t n) {
+  char digits[24];
+  int length = std::snprintf(digits, sizeof digits, "%" PRId64, n);
+  put(d, digits, static_cast<std::size_t>(length));
+}
+
+void put_unsigned(JsonDocument& d, std::uint64_t n) {
+  char digits[24];
+  int length = std::snprintf(digits, sizeof digits, "%" PRIu64, n);
+  put(d, digits, static_cast<std::size_t>(length));
+}
+
+void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
+void put_string(JsonDocument& d, const std::string& text) { put(d, json_string(text.data(), text.size())); }
+
+template <typename Counts>
+void put_modes(JsonDocument& d, const Counts& counts) {
+  put(d, "[");
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    if (m > 0) put(d, ", ");
+    put_number(d, counts[m]);
+  }
+  put(d, "]");
+}
+
+// The four tables with the report's labels, in report order; `row_counts`
+// gives a row's counts by its index among the store's rows.
+template <typename RowCounts>
+void put_tables(JsonDocument& d, const char* indent, RowCounts row_counts) {
+  put(d, "{\n");
+  for (int c = 0; c < kCategoryCount; ++c) {
+    const CategoryRows& rows = kCategoryRows[c];
+    put(d, indent);
+    put(d, "  ");
+    put_string(d, kTableNames[c]);
+    put(d, ": {");
+    for (int r = 0; r < rows.row_count; ++r) {
+      if (r > 0) put(d, ", ");
+      put_string(d, rows.labels[r]);
+      put(d, ": ");
+      put_modes(d, row_counts(rows.first_row + r));
+    }
+    put(d, c + 1 < kCategoryCount ? "},\n" : "}\n");
+  }
+  put(d, indent);
+  put(d, "}");
+}
+
+template <typename Classes>
+void put_classes(JsonDocument& d, const Classes& classes) {
+  put(d, "{");
+  bool first = true;
+  for (const auto& entry : classes) {
+    if (!first) put(d, ", ");
+    first = false;
+    put_string(d, entry.first);
+    put(d, ": ");
+    put_modes(d, entry.second.counts);
+  }
+  put(d, "}");
+}
+
+void put_map_head(JsonDocument& d, const JsonMapNames& names) {
+  put(d, d.any_map ? ",\n    {\n" : "\n    {\n");
+  d.any_map = true;
+  put(d, "      \"argument\": ");
+  put_string(d, names.argument);
+  put(d, ",\n      \"map\": ");
+  if (names.map.empty()) {
+    put(d, "null");  // not found
+  } else {
+    put_string(d, names.map);
+  }
+  put(d, ",\n      \"report\": ");
+  if (names.report.empty()) {
+    put(d, "null");
+  } else {
+    put_string(d, names.report);
+  }
+}
+
+// The length of the valid UTF-8 sequence at `text`, or 0.
+std::size_t utf8_sequence(const unsigned char* text, std::size_t size) {
+  unsigned char lead = text[0];
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || length > size) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing past U+10FFFF.
+  if (lead == 0xE0 && text[1] < 0xA0) return 0;
+  if (lead == 0xED && text[1] >= 0xA0) return 0;
+  if (lead == 0xF0 && text[1] < 0x90) return 0;
+  if (lead == 0xF4 && text[1] >= 0x90) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string json_string(const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::string out = "\"";
+  for (std::size_t i = 0; i < size;) {
+    unsigned char b = bytes[i];
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+      ++i;
+    } else if (b < 0x20 || b == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", b);
+      out += escape;
+      ++i;
+    } else if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+    } else if (std::size_t length = utf8_sequence(bytes + i, size - i)) {
+      out.append(text + i, length);
+      i += length;
+    } else {
+      // A byte of some other code page (a CP437 or Latin-1 message): the
+      // character of the same number, so that no byte is lost.
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+      ++i;
+    }
+  }
+  return out + "\"";
+}
+
+void open_json_document(JsonDocument& d, JsonWriteFn write, void* context, const char* version) {
+  d.write = write;
+  d.context = context;
+  put(d, "{\n  \"tallymap\": ");
+  put_string(d, version);
+  put(d, ",\n  \"schema\": 1,\n  \"modes\": [");
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    if (m > 0) put(d, ", ");
+    put_string(d, kModeNames[m]);
+  }
+  put(d, "],\n  \"maps\": [");
+}
+
+void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore& store) {
+  put_map_head(d, names);
+  put(d, ",\n      \"ok\": true,\n      \"error\": null,\n      \"world\": {\"message\": ");
+  put_string(d, store.world.message);
+  put(d, ", \"wad\": ");
+  put_string(d, store.world.wad);
+  put(d, ", \"worldtype\": ");
+  put_string(d, store.world.worldtype);
+  put(d, ", \"sounds\": ");
+  put_string(d, store.world.sounds);
+  put(d, "},\n      \"tables\": ");
+  put_tables(d, "      ", [&](int row) { return store.rows[row].counts; });
+  put(d, ",\n      \"deathmatch_spawns\": [");
+  // Every spawn point, in list order; those never committed read 0 0 0.
+  auto point = store.deathmatch.begin();
+  for (std::int64_t i = 0, n = deathmatch_spawn_count(store); i < n; ++i) {
+    Origin origin;
+    if (point != store.deathmatch.end()) origin = *point++;
+    put(d, i > 0 ? ", [" : "[");
+    put_number(d, origin.x);
+    put(d, ", ");
+    put_number(d, origin.y);
+    put(d, ", ");
+    put_number(d, origin.z);
+    put(d, "]");
+  }
+  put(d, "],\n      \"coop_spawns\": ");
+  put_number(d, coop_spawn_count(store));
+  put(d, ",\n      \"secrets\": ");
+  put_number(d, store.secret_count);
+  put(d, ",\n      \"entities\": ");
+  put_unsigned(d, store.entity_count);
+  put(d, ",\n      \"classes\": ");
+  put_classes(d, store.classes);
+  put(d, ",\n      \"monsters\": ");
+  put_modes(d, monster_totals(store.classes).counts);
+  put(d, "\n    }");
+}
+
+void write_json_failed_map(JsonDocument& d, const JsonMapNames& names, const std::string& error,
+                           const std::string& reason) {
+  put_map_head(d, names);
+  put(d, ",\n      \"ok\": false,\n      \"error\": ");
+  put_string(d, error);
+  put(d, ",\n      \"reason\": ");
+  put_string(d, reason);
+  put(d, "\n    }");
+}
+
+bool close_json_document(JsonDocument& d, const RunTally& run) {
+  put(d, d.any_map ? "\n  ],\n  \"totals\": {\n    \"maps\": " : "],\n  \"totals\": {\n    \"maps\": ");
+  put_number(d, run.maps);
+  put(d, ",\n    \"failed\": ");
+  put_number(d, run.failed);
+  put(d, ",\n    \"tables\": ");
+  put_tables(d, "    ", [&](int row) { return run.rows[row]; });
+  put(d, ",\n    \"classes\": ");
+  put_classes(d, run.classes);
+  put(d, ",\n    \"monsters\": ");
+  put_modes(d, run.monsters.counts);
+  put(d, ",\n    \"secrets\": ");
+  put_number(d, run.secrets);
+  put(d, ",\n    \"coop_spawns\": ");
+  put_number(d, run.coop_spawns);
+  put(d, ",\n    \"deathmatch_spawns\": ");
+  put_number(d, run.deathmatch_spawns);
+  put(d, ",\n    \"entities\": ");
+  put_unsigned(d, run.entities);
+  put(d, "\n  }\n}\n");
+  if (!d.failed && d.used > 0 && !d.write(d.context, d.buffer, d.used)) d.failed = true;
+  d.used = 0;
+  return !d.failed;
+}
+
+}  // namespace tallymap

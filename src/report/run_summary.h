@@ -1,0 +1,28 @@
+// The run's summary table (--summary): a line per map with its kill count
+// by play mode, secrets and spawn points, and a TOTAL line, in plain ASCII
+// for a terminal or a mail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tally/run_tally.h"
+
+namespace tallymap {
+
+struct SummaryLine {
+  std::string map;  // as the console shows it
+  bool ok = false;
+  ModeTotals monsters;
+  std::int64_t secrets = 0;
+  std::int64_t coop_spawns = 0;
+  std::int64_t deathmatch_spawns = 0;
+};
+
+SummaryLine summary_line(const std::string& map, const TallyStore& store);
+
+// The table's text, every line ending in "\n".
+std::string format_run_summary(const std::vector<SummaryLine>& lines, const RunTally& run);
+
+}  // namespace tallymap
