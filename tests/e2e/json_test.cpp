@@ -1,0 +1,215 @@
+// The data output through the binary: --json documents parsed by a real
+// JSON parser, exact class counts, the document against the .lev report,
+// --json - on standard output, --no-lev and --summary.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "support/cases.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/tool.h"
+
+namespace tallymap {
+namespace {
+
+using nlohmann::json;
+using testing::file_text;
+using testing::list_dir;
+using testing::run_program;
+using testing::ScratchDir;
+using testing::write_file;
+
+std::string entity(const std::string& keys) { return "{\n" + keys + "}\n"; }
+const std::string kWorld = entity("\"classname\" \"worldspawn\"\n");
+
+// One map's exact counts: what the document says of its classes, its kill
+// count and its entities.
+struct ClassCase {
+  const char* title;
+  std::string map;
+  json classes;
+  json monsters;
+  int entities;
+};
+
+const ClassCase kClassCases[] = {
+    {"the Spawn and keys, which have no row",
+     kWorld + entity("\"classname\" \"monster_tarbaby\"\n") +
+         entity("\"classname\" \"monster_tarbaby\"\n\"spawnflags\" \"256\"\n") +
+         entity("\"classname\" \"item_key1\"\n"),
+     {{"item_key1", {1, 1, 1, 1}}, {"monster_tarbaby", {1, 2, 2, 2}}, {"worldspawn", {1, 1, 1, 1}}}, {1, 2, 2, 2}, 4},
+    {"variants that one row lumps together",
+     kWorld + entity("\"classname\" \"monster_ogre\"\n") + entity("\"classname\" \"monster_ogre_marksman\"\n") +
+         entity("\"classname\" \"item_health_vial\"\n\"spawnflags\" \"2048\"\n"),
+     {{"item_health_vial", {1, 1, 1, 0}}, {"monster_ogre", {1, 1, 1, 1}}, {"monster_ogre_marksman", {1, 1, 1, 1}},
+      {"worldspawn", {1, 1, 1, 1}}},
+     {2, 2, 2, 2}, 4},
+    {"classname given twice: the last counts",
+     kWorld + entity("\"classname\" \"monster_dog\"\n\"classname\" \"monster_army\"\n"),
+     {{"monster_army", {1, 1, 1, 1}}, {"worldspawn", {1, 1, 1, 1}}}, {1, 1, 1, 1}, 2},
+    {"an entity without a classname counts only as an entity",
+     kWorld + entity("\"origin\" \"0 0 0\"\n") + entity("\"note\" \"the classname is in a value\"\n"),
+     {{"worldspawn", {1, 1, 1, 1}}}, {0, 0, 0, 0}, 3},
+    {"a brush's lines are no keys",
+     entity("\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) classname 0 0 0 1 1\n}\n") +
+         entity("\"classname\" \"func_door\"\n\"spawnflags\" \"1792\"\n"),
+     {{"func_door", {0, 0, 0, 1}}, {"worldspawn", {1, 1, 1, 1}}}, {0, 0, 0, 0}, 2},
+};
+
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.title; }
+class ClassTest : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(ClassTest, CountsEveryClassExactly) {
+  const ClassCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir / "a.map", c.map);
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "a"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  json document = json::parse(file_text(dir / "out.json"));
+  const json& record = document["maps"][0];
+  EXPECT_EQ(record["classes"], c.classes);
+  EXPECT_EQ(record["monsters"], c.monsters);
+  EXPECT_EQ(record["entities"], c.entities);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ClassTest, ::testing::ValuesIn(kClassCases),
+                         testing::title_name<::testing::TestParamInfo<ClassCase>>);
+
+TEST(Json, StringsAreUtf8AndKeepEveryByte) {
+  ScratchDir dir;
+  // A Latin-1 e, an escape sequence, a UTF-8 e and a quote.
+  write_file(dir / "a.map", entity("\"classname\" \"worldspawn\"\n\"message\" \"caf\xe9 \x1b[1m \xc3\xa9 \\ end\"\n"));
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "--no-lev", "a"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  std::string text = file_text(dir / "out.json");
+  EXPECT_NE(text.find("\"message\": \"caf\xc3\xa9 \\u001b[1m \xc3\xa9 \\\\ end\""), std::string::npos) << text;
+  EXPECT_EQ(json::parse(text)["maps"][0]["world"]["message"], "caf\xc3\xa9 \x1b[1m \xc3\xa9 \\ end");
+}
+
+// Three maps, one of them missing: the whole document, byte for byte.
+TEST(Json, TheDocumentOfARunWithTotals) {
+  ScratchDir dir;
+  write_file(dir / "a.map", kWorld + entity("\"classname\" \"monster_dog\"\n\"origin\" \"1 2 3\"\n") +
+                                entity("\"classname\" \"info_player_deathmatch\"\n\"origin\" \"8 16 24\"\n"));
+  write_file(dir / "b.map", entity("\"classname\" \"worldspawn\"\n\"message\" \"B\"\n") +
+                                entity("\"classname\" \"monster_dog\"\n\"spawnflags\" \"768\"\n") +
+                                entity("\"classname\" \"trigger_secret\"\n"));
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "a", "gone", "b"}, dir.path());
+  EXPECT_EQ(result.status, 255);
+  std::string expected;
+  ASSERT_TRUE(testing::read_file(std::string(TALLYMAP_SOURCE_DIR) + "/tests/e2e/expected/run.json", expected));
+  EXPECT_EQ(file_text(dir / "out.json"), expected);
+  EXPECT_NO_THROW(json::parse(expected));
+}
+
+// For every report case, the document holds the report's numbers.
+struct Cell {
+  std::string label;
+  std::vector<long long> counts;
+};
+
+std::string trimmed(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(' '), end = text.find_last_not_of(' ');
+  return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
+// The rows of the report's tables: a label between two table walls
+// (0xB3), then four cells, a blank one 0.
+std::vector<Cell> report_rows(const std::string& report) {
+  std::vector<Cell> rows;
+  std::size_t start = 0;
+  while (start < report.size()) {
+    std::size_t end = report.find("\r\n", start);
+    if (end == std::string::npos) end = report.size();
+    std::vector<std::string> parts;
+    std::string line = report.substr(start, end - start), part;
+    for (char c : line) {
+      if (c == '\xb3') {
+        parts.push_back(trimmed(part));
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    for (std::size_t i = 0; i + 4 < parts.size(); ++i) {
+      if (parts[i].empty() || std::isdigit(static_cast<unsigned char>(parts[i][0]))) continue;
+      Cell cell{parts[i], {}};
+      for (int m = 1; m <= 4; ++m) cell.counts.push_back(parts[i + m].empty() ? 0 : std::stoll(parts[i + m]));
+      rows.push_back(cell);
+      i += 4;
+    }
+    start = end + 2;
+  }
+  return rows;
+}
+
+TEST(Json, TheTablesAreTheReportsNumbers) {
+  for (const char* map : {"examples/tower.map", "examples/keep.map", "tests/fixtures/hostile.map",
+                          "tests/fixtures/indented.map"}) {
+    ScratchDir dir;
+    write_file(dir / "a.map", file_text(std::string(TALLYMAP_SOURCE_DIR) + "/" + map));
+    auto result = run_program(testing::kBinary, {"--json", "out.json", "a"}, dir.path());
+    ASSERT_EQ(result.status, 0) << map;
+    json record = json::parse(file_text(dir / "out.json"))["maps"][0];
+    std::vector<Cell> rows = report_rows(file_text(dir / "a.lev"));
+    int found = 0;
+    for (const Cell& row : rows) {
+      for (const char* table : {"monsters", "items", "artifacts", "weapons"}) {
+        if (!record["tables"][table].contains(row.label)) continue;
+        EXPECT_EQ(record["tables"][table][row.label], json(row.counts)) << map << " " << row.label;
+        ++found;
+      }
+    }
+    EXPECT_EQ(found, 45) << map << ": every row of the four tables";
+    std::string report = file_text(dir / "a.lev");
+    std::string secrets = "          Secrets: " + std::to_string(record["secrets"].get<long long>()) + "\r\n";
+    EXPECT_NE(report.find(secrets), std::string::npos) << map;
+  }
+}
+
+TEST(Json, ToStandardOutputLeavesItPureJson) {
+  ScratchDir dir;
+  write_file(dir / "a.map", kWorld);
+  auto result = run_program(testing::kBinary, {"--json", "-", "--summary", "a"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  json document = json::parse(result.raw_console);  // throws on anything else
+  EXPECT_EQ(document["totals"]["maps"], 1);
+  EXPECT_NE(result.errors.find("...output sent to \"a.lev\"."), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("\nTOTAL "), std::string::npos) << "the summary goes to standard error";
+}
+
+TEST(Json, NoLevLeavesTheFolderUntouched) {
+  ScratchDir dir;
+  write_file(dir / "a.map", kWorld);
+  auto result = run_program(testing::kBinary, {"--no-lev", "--summary", "a"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a.map"});
+  EXPECT_EQ(result.console, testing::kBannerLines + "processing \"A.MAP\", please wait...\n" +
+                                "MAP    EASY   MED  HARD    DM  SECRETS  COOP  DM SPAWNS\n"
+                                "A.MAP     0     0     0     0        0     0          0\n"
+                                "TOTAL     0     0     0     0        0     0          0\n");
+}
+
+TEST(Json, AFullDiskKeepsTheOldDocument) {
+  if (testing::kOnWindows) GTEST_SKIP() << "no file size limit to be had on Windows";
+  ScratchDir dir;
+  std::string map = kWorld;
+  for (int i = 0; i < 8000; ++i) map += entity("\"classname\" \"info_player_deathmatch\"\n");
+  write_file(dir / "a.map", map);
+  write_file(dir / "out.json", "{\"old\": true}\n");
+  testing::RunOptions options;
+  options.file_size_limit = 40000;
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "--no-lev", "a"}, dir.path(), options);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.console.find("ERROR: Couldn't write \"out.json\"."), std::string::npos) << result.console;
+  EXPECT_EQ(file_text(dir / "out.json"), "{\"old\": true}\n");
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "out.json"}));
+}
+
+}  // namespace
+}  // namespace tallymap
