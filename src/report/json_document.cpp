@@ -1,5 +1,7 @@
 #include "report/json_document.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +30,8 @@ void put(JsonDocument& d, const std::string& text) { put(d, text.data(), text.si
 
 void put_number(JsonDocument& d, std::int64_t n) {
   char digits[24];
-  int length = std::snprintf(digits, sizeof digits, "%" PRId64, n);
-  put(d, digits, static_cast<std::size_t>(length));
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  put(d, digits, static_cast<std::size_t>(end - digits));
 }
 
 void put_unsigned(JsonDocument& d, std::uint64_t n) {
@@ -187,13 +189,18 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   for (std::int64_t i = 0, n = deathmatch_spawn_count(store); i < n; ++i) {
     Origin origin;
     if (point != store.deathmatch.end()) origin = *point++;
-    put(d, i > 0 ? ", [" : "[");
-    put_number(d, origin.x);
-    put(d, ", ");
-    put_number(d, origin.y);
-    put(d, ", ");
-    put_number(d, origin.z);
-    put(d, "]");
+    // One piece a point: a million of them are most of such a document.
+    char text[48];
+    char* out = text;
+    if (i > 0) out = std::copy_n(", ", 2, out);
+    *out++ = '[';
+    out = std::to_chars(out, text + sizeof text, origin.x).ptr;
+    out = std::copy_n(", ", 2, out);
+    out = std::to_chars(out, text + sizeof text, origin.y).ptr;
+    out = std::copy_n(", ", 2, out);
+    out = std::to_chars(out, text + sizeof text, origin.z).ptr;
+    *out++ = ']';
+    put(d, text, static_cast<std::size_t>(out - text));
   }
   put(d, "],\n      \"coop_spawns\": ");
   put_number(d, coop_spawn_count(store));
