@@ -1,7 +1,6 @@
 #include "cli/process_map.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -65,9 +64,10 @@ struct MapFailure {
     say(message, name);
     explain(explained, reason.c_str());
     add_failed_to_run(output.tally);
-    char line[4096];
-    std::snprintf(line, sizeof line, message, name.c_str());
-    std::string error = line;
+    // The console's line, whole however long the name: each message holds
+    // one "%s" and ends its line.
+    std::string error = message;
+    error.replace(error.find("%s"), 2, name);
     if (!error.empty() && error.back() == '\n') error.pop_back();
     if (output.json != nullptr) write_json_failed_map(*output.json, {argument, map, ""}, error, reason);
     if (output.summary != nullptr) output.summary->push_back(SummaryLine{name, false, {}, 0, 0, 0});

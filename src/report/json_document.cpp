@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -28,16 +27,11 @@ void put(JsonDocument& d, const char* data, std::size_t size) {
 void put(JsonDocument& d, const char* text) { put(d, text, std::strlen(text)); }
 void put(JsonDocument& d, const std::string& text) { put(d, text.data(), text.size()); }
 
-void put_number(JsonDocument& d, std::int64_t n) {
+template <typename Integer>
+void put_number(JsonDocument& d, Integer n) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   put(d, digits, static_cast<std::size_t>(end - digits));
-}
-
-void put_unsigned(JsonDocument& d, std::uint64_t n) {
-  char digits[24];
-  int length = std::snprintf(digits, sizeof digits, "%" PRIu64, n);
-  put(d, digits, static_cast<std::size_t>(length));
 }
 
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
@@ -207,7 +201,7 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   put(d, ",\n      \"secrets\": ");
   put_number(d, store.secret_count);
   put(d, ",\n      \"entities\": ");
-  put_unsigned(d, store.entity_count);
+  put_number(d, store.entity_count);
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.classes);
   put(d, ",\n      \"monsters\": ");
@@ -243,7 +237,7 @@ bool close_json_document(JsonDocument& d, const RunTally& run) {
   put(d, ",\n    \"deathmatch_spawns\": ");
   put_number(d, run.deathmatch_spawns);
   put(d, ",\n    \"entities\": ");
-  put_unsigned(d, run.entities);
+  put_number(d, run.entities);
   put(d, "\n  }\n}\n");
   if (!d.failed && d.used > 0 && !d.write(d.context, d.buffer, d.used)) d.failed = true;
   d.used = 0;
