@@ -52,6 +52,13 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments) {
   return run;
 }
 
+std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found) {
+  for (const RunFiles::Written& written : run.reports) {
+    if (found == written.report) return "is the report of " + written.map_shown + ", written in this run";
+  }
+  return "";
+}
+
 namespace {
 
 // A failed map: its console lines, and its record in the data output.

@@ -38,6 +38,13 @@ struct RunOutput {
 // Finds the map of each argument, by the lookup that processing uses.
 RunFiles find_run_maps(const std::vector<std::string>& arguments);
 
+// Why the data output may not go to `found`, the file its name leads to at
+// the run's end, or "" when it may. A report of this run stays: a map's
+// report always goes beside it, and the document of a run that named the
+// same file (--json tower.lev tower.map) is refused, whether or not the
+// file was there before.
+std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found);
+
 // Finds and opens the map that `argument` names, scans it and puts its
 // report in place, with the console lines of each step, and gives its
 // counts or its error to `output`. True when the map got its counts (and

@@ -94,6 +94,13 @@ bool write_standard_output(void*, const char* data, std::size_t size) {
   return std::fwrite(data, 1, size, stdout) == size;
 }
 
+// The console lines of a data output that cannot be written.
+void say_data_output_failed(const char* message, const std::string& name, const std::string& reason) {
+  std::string shown = printable(name);
+  say(message, shown);
+  explain(shown, reason.c_str());
+}
+
 // Each map on its own, in order; a failing map does not stop the others.
 // The data output, when asked for, gets every map's counts or error.
 int process_maps(const Options& options) {
@@ -112,11 +119,10 @@ int process_maps(const Options& options) {
     int error = 0;
     ReportOpen opened = open_report_file(options.json_file, run.maps, json_file, error);
     if (opened != ReportOpen::kOpened) {
-      std::string shown = printable(options.json_file);
-      say(kWritingMessage, shown);
-      explain(shown, opened == ReportOpen::kKeptOff  ? "is a map of this run"
-                     : opened == ReportOpen::kChanged ? "changed while it was opened"
-                                                      : std::strerror(error));
+      say_data_output_failed(kWritingMessage, options.json_file,
+                             opened == ReportOpen::kKeptOff  ? "is a map of this run"
+                             : opened == ReportOpen::kChanged ? "changed while it was opened"
+                                                              : std::strerror(error));
       return kFailureStatus;
     }
   }
@@ -132,11 +138,16 @@ int process_maps(const Options& options) {
   if (options.json) {
     bool written = close_json_document(document, output.tally);
     if (to_file) {
-      int error = json_file.write_error;
-      if (!written || !commit_report_file(json_file, error)) {
-        std::string shown = printable(options.json_file);
-        say(kWriteFailedMessage, shown);
-        explain(shown, std::strerror(error != 0 ? error : EIO));
+      FileIdentity found;
+      int error = 0;
+      std::string kept_off;
+      if (identify_path(json_file.target, found, error)) kept_off = data_output_kept_off(run, found);
+      error = json_file.write_error;
+      if (!kept_off.empty()) {
+        say_data_output_failed(kWriteFailedMessage, options.json_file, kept_off);
+        all_written = false;
+      } else if (!written || !commit_report_file(json_file, error)) {
+        say_data_output_failed(kWriteFailedMessage, options.json_file, std::strerror(error != 0 ? error : EIO));
         all_written = false;
       }
     }

@@ -8,6 +8,12 @@ namespace tallymap {
 
 namespace system = report_file_system;
 
+namespace {
+// How much a report gets written before its write-back is started: big
+// enough that the calls cost nothing beside the writes.
+constexpr std::size_t kWriteBackBytes = std::size_t{1} << 20;
+}  // namespace
+
 ReportFile::~ReportFile() {
   close_file(fd);
   if (!temporary.empty()) system::release_temporary(temporary, true);
@@ -23,6 +29,13 @@ bool write_report_file(void* context, const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    file->written += static_cast<std::size_t>(n);
+  }
+  // Only a file that the commit syncs: a device written in place has
+  // nothing to write back.
+  if (!file->temporary.empty() && file->written - file->written_back_to >= kWriteBackBytes) {
+    system::start_write_back(file->fd, file->written_back_to, file->written - file->written_back_to);
+    file->written_back_to = file->written;
   }
   return true;
 }

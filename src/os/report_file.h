@@ -32,6 +32,8 @@ struct ReportFile {
   std::string target;     // the file the report replaces, links followed
   std::string temporary;  // the file being written; empty when in place
   int write_error = 0;    // the reason the first failed write gave
+  std::size_t written = 0;          // bytes written so far
+  std::size_t written_back_to = 0;  // where the last write-back started
   // Once opened, the file that now holds the report (the temporary file,
   // which the commit renames into place, or the device written in place);
   // after kKeptOff, the file that the name leads to.
@@ -70,6 +72,11 @@ namespace report_file_system {
 
 // Writes some of the bytes: how many, or -1 with the reason in errno.
 long write_some(int fd, const char* data, std::size_t size);
+// Asks the kernel to start writing bytes [offset, offset + size) to the
+// disk now, without waiting, so that the sync at the commit finds most of a
+// big report already there. Where the system has no such call it does
+// nothing, and the sync does all of it.
+void start_write_back(int fd, std::size_t offset, std::size_t size);
 // Flushes the file to the disk; false with the reason in errno.
 bool sync_to_disk(int fd);
 // Renames the temporary file over the target, at once.

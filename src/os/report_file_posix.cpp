@@ -234,6 +234,15 @@ long write_some(int fd, const char* data, std::size_t size) {
   }
 }
 
+void start_write_back(int fd, std::size_t offset, std::size_t size) {
+#if defined(__linux__)
+  // Linux only; a failure here costs nothing, since the sync still comes.
+  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)offset, (void)size;
+#endif
+}
+
 bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
 
 bool replace(const std::string& temporary, const std::string& target, int& error) {

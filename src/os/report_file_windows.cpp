@@ -147,6 +147,8 @@ long write_some(int fd, const char* data, std::size_t size) {
   return _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
 }
 
+void start_write_back(int, std::size_t, std::size_t) {}  // FlushFileBuffers waits; nothing starts it early
+
 bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
 
 bool replace(const std::string& temporary, const std::string& target, int& error) {

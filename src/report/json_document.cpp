@@ -11,17 +11,26 @@ namespace {
 constexpr const char* kModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
 constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
 
+// Sends what the buffer holds on. After a failed write the rest is
+// dropped: the buffer is only reused.
+void flush(JsonDocument& d) {
+  if (!d.failed && d.used > 0 && !d.write(d.context, d.buffer, d.used)) d.failed = true;
+  d.used = 0;
+}
+
+// Room for `size` more bytes at the buffer's end (size at most the buffer's).
+char* room(JsonDocument& d, std::size_t size) {
+  if (d.used + size > sizeof d.buffer) flush(d);
+  return d.buffer + d.used;
+}
+
 void put(JsonDocument& d, const char* data, std::size_t size) {
-  if (d.failed) return;
-  if (d.used + size > sizeof d.buffer) {
-    if (!d.write(d.context, d.buffer, d.used)) d.failed = true;
-    d.used = 0;
-    if (size > sizeof d.buffer) {
-      if (!d.failed && !d.write(d.context, data, size)) d.failed = true;
-      return;
-    }
+  if (size > sizeof d.buffer) {
+    flush(d);
+    if (!d.failed && !d.write(d.context, data, size)) d.failed = true;
+    return;
   }
-  std::memcpy(d.buffer + d.used, data, size);
+  std::memcpy(room(d, size), data, size);
   d.used += size;
 }
 void put(JsonDocument& d, const char* text) { put(d, text, std::strlen(text)); }
@@ -183,18 +192,20 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   for (std::int64_t i = 0, n = deathmatch_spawn_count(store); i < n; ++i) {
     Origin origin;
     if (point != store.deathmatch.end()) origin = *point++;
-    // One piece a point: a million of them are most of such a document.
-    char text[48];
-    char* out = text;
+    // Straight into the buffer: a million points are most of such a
+    // document.
+    constexpr std::size_t kPointBytes = 48;  // ", [" and three int32 with ", "
+    char* const start = room(d, kPointBytes);
+    char* out = start;
     if (i > 0) out = std::copy_n(", ", 2, out);
     *out++ = '[';
-    out = std::to_chars(out, text + sizeof text, origin.x).ptr;
+    out = std::to_chars(out, start + kPointBytes, origin.x).ptr;
     out = std::copy_n(", ", 2, out);
-    out = std::to_chars(out, text + sizeof text, origin.y).ptr;
+    out = std::to_chars(out, start + kPointBytes, origin.y).ptr;
     out = std::copy_n(", ", 2, out);
-    out = std::to_chars(out, text + sizeof text, origin.z).ptr;
+    out = std::to_chars(out, start + kPointBytes, origin.z).ptr;
     *out++ = ']';
-    put(d, text, static_cast<std::size_t>(out - text));
+    d.used += static_cast<std::size_t>(out - start);
   }
   put(d, "],\n      \"coop_spawns\": ");
   put_number(d, coop_spawn_count(store));
@@ -239,8 +250,7 @@ bool close_json_document(JsonDocument& d, const RunTally& run) {
   put(d, ",\n    \"entities\": ");
   put_number(d, run.entities);
   put(d, "\n  }\n}\n");
-  if (!d.failed && d.used > 0 && !d.write(d.context, d.buffer, d.used)) d.failed = true;
-  d.used = 0;
+  flush(d);
   return !d.failed;
 }
 

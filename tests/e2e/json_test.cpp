@@ -211,5 +211,26 @@ TEST(Json, AFullDiskKeepsTheOldDocument) {
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "out.json"}));
 }
 
+// --json a.lev a: the map's report goes beside it, as always, and the
+// document that would replace it is refused, whether the file was there
+// before the run or not.
+TEST(Json, TheDocumentNeverReplacesAReportOfTheRun) {
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "a.lev there before" : "no a.lev before");
+    ScratchDir dir;
+    write_file(dir / "a.map", kWorld);
+    if (existed) write_file(dir / "a.lev", "{\"old\": true}\n");
+    auto result = run_program(testing::kBinary, {"--json", "a.lev", "a"}, dir.path());
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.console.find("...output sent to \"a.lev\".\nERROR: Couldn't write \"a.lev\".\n"),
+              std::string::npos)
+        << result.console;
+    EXPECT_NE(result.errors.find("tallymap: a.lev: is the report of A.MAP, written in this run"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(file_text(dir / "a.lev").rfind("            MARVOLAN'S STATISTICS\r\n", 0), 0u);
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.lev", "a.map"}));
+  }
+}
+
 }  // namespace
 }  // namespace tallymap
