@@ -3,13 +3,18 @@
 // The scan runs twice, with the tool's block size and with a tiny one that
 // sends every line down the byte-by-byte path; the two reports must agree.
 // Then every line's match is checked against a plain substring search.
+// Last, the bytes go into a compiled map's entity lump under each header
+// kind, whose count must be that of the text up to the lump's first NUL,
+// and behind each bare header, where anything may stand.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
 
+#include "read/map_input.h"
 #include "read/map_stream_internal.h"
 #include "report/report_internal.h"
 #include "scan/class_key_tables.h"
@@ -17,11 +22,14 @@
 #include "scan/map_scanner.h"
 #include "scan/map_scanner_internal.h"
 #include "tally/tally_store.h"
+#include "support/compiled_map.h"
 
 namespace {
 
 // `every_line`: each line through scan_line, none passed over as quiet,
 // against which scan_map's passing over must change nothing.
+std::string report_of(const tallymap::TallyStore& store);
+
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
   tallymap::TallyStore store;
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
@@ -36,7 +44,10 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
   } else {
     tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes);
   }
+  return report_of(store);
+}
 
+std::string report_of(const tallymap::TallyStore& store) {
   std::string out;
   tallymap::ReportStream report;
   tallymap::open_report_stream(report, tallymap::write_string_sink, &out);
@@ -81,6 +92,32 @@ void check_matcher(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The report of a compiled map held in `file`, or "" when it cannot be
+// read as one.
+std::string compiled_report(const std::string& file) {
+  tallymap::MemorySource source{file.data(), file.size()};
+  tallymap::MapFile map{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, file.size()};
+  tallymap::MapInput input;
+  if (!tallymap::open_map_input(input, map)) return "";
+  tallymap::TallyStore store;
+  if (!tallymap::scan_map(tallymap::read_map_input, &input, store, 4096)) return "";
+  return report_of(store);
+}
+
+void check_compiled(const std::uint8_t* data, std::size_t size, const std::string& text_report) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  for (const tallymap::testing::CompiledKind& kind : tallymap::testing::kCompiledKinds) {
+    if (compiled_report(tallymap::testing::compiled_map(kind, bytes)) != text_report) std::abort();
+    std::string header(kind.ident, 4);
+    if (kind.versioned) {
+      header.resize(8);
+      tallymap::testing::put_int32(header, 4, static_cast<std::uint32_t>(kind.version));
+    }
+    std::string report = compiled_report(header + bytes);
+    if (!report.empty() && report.back() != tallymap::kFormFeed) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,5 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole != report_for(data, size, 4096, true)) std::abort();  // passing over quiet lines changed a count
   if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
   check_matcher(data, size);
+  const void* nul = std::memchr(data, 0, size);
+  std::size_t text_size = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
+  check_compiled(data, size, text_size == size ? whole : report_for(data, text_size, tallymap::kDefaultMapBlockBytes));
   return 0;
 }

@@ -10,6 +10,9 @@ namespace {
 // that is typed as it is seen.
 constexpr char kMapExtension[] = ".map";
 constexpr char kReportExtension[] = ".lev";
+// A compiled map is named as it stands: e1m1.bsp is no map source to
+// complete. What it holds is told by its header, not by this name.
+constexpr char kCompiledExtension[] = ".bsp";
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -57,7 +60,10 @@ FileNames derive_file_names(const std::string& argument) {
   FileNames names;
   names.map_directory = directory;
   names.map_component = component;
-  if (upper_ascii(component).find(upper_ascii(kMapExtension)) == std::string::npos) {
+  const std::string upper = upper_ascii(component);
+  const std::string compiled = upper_ascii(kCompiledExtension);
+  bool is_compiled = upper.size() >= compiled.size() && upper.compare(upper.size() - compiled.size(), compiled.size(), compiled) == 0;
+  if (!is_compiled && upper.find(upper_ascii(kMapExtension)) == std::string::npos) {
     names.map_component += kMapExtension;
   }
   names.map_as_typed = directory + names.map_component;

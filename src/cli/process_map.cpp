@@ -9,6 +9,7 @@
 #include "os/calendar.h"
 #include "os/files.h"
 #include "os/report_file.h"
+#include "read/map_input.h"
 #include "report/report.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
@@ -106,6 +107,13 @@ bool process_map(const std::string& argument, RunFiles& run, RunOutput& output) 
   if (!identify_file(map.fd, map_identity)) {
     return failure.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(errno));
   }
+  // A compiled map that cannot be read is told before anything is written.
+  MapFile file{read_file_source, read_file_source_at, &map};
+  file.size_known = regular_file_size(map.fd, file.size);
+  MapInput input;
+  if (!open_map_input(input, file)) {
+    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));
+  }
   ReportFile report_file;
   if (output.write_reports) {
     ReportOpen opened = open_report_file(names.report_file_name, kept_off(run, map_identity), report_file, error);
@@ -124,9 +132,10 @@ bool process_map(const std::string& argument, RunFiles& run, RunOutput& output) 
   say(kProcessingMessage, names.map_file_name);
   TallyStore store;
   store.counts_classes = output.json != nullptr || output.summary != nullptr;
-  if (!scan_map(read_file_source, &map, store)) {
+  if (!scan_map(read_map_input, &input, store)) {
     // A report of part of a map would look whole: none is better.
-    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, std::strerror(map.error));
+    std::string reason = input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error);
+    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, reason);
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
 

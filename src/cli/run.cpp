@@ -22,6 +22,8 @@ constexpr char kHelpText[] =
     "deathmatch spawn points, coop spawns and secrets. The report for\n"
     "maps/tower.map is written beside it, to maps/tower.lev, as CP437 text for\n"
     "the printer; view it with: iconv -f CP437 -t UTF-8 maps/tower.lev\n"
+    "A compiled map is read from its entities: maps/e1m1.bsp (a name ending\n"
+    "in .bsp is taken as it stands) writes maps/e1m1.lev.\n"
     "\n"
     "Options:\n"
     "  --json FILE    write the counts of every map as one JSON document to\n"

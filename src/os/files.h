@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,15 @@ bool is_folder(const std::string& path);
 // Reads up to `size` bytes of the open map (context points at a
 // FileSource): how many, 0 at its end, or -1 with the reason in its error.
 long read_file_source(void* context, char* buffer, std::size_t size);
+
+// Reads up to `size` bytes at `offset` of the FileSource `context`, where
+// the file can be read anywhere: how many, 0 at its end, or -1 with the
+// reason in its `error` (a pipe gives the system's reason for that).
+long read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset);
+
+// The size of a regular file; false for a pipe, a device, or when it
+// cannot be told.
+bool regular_file_size(int fd, std::uint64_t& size);
 
 // Where the last component of a path begins: after its last separator ('/',
 // and on Windows '\\' too, or a drive such as "C:"), or 0.

@@ -48,6 +48,25 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
   }
 }
 
+long read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+  auto* source = static_cast<FileSource*>(context);
+  for (;;) {
+    ssize_t n = ::pread(source->fd, buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) {
+      source->error = errno;
+      return -1;
+    }
+  }
+}
+
+bool regular_file_size(int fd, std::uint64_t& size) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
 bool identify_file(int fd, FileIdentity& identity) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;

@@ -54,6 +54,36 @@ long read_file_source(void* context, char* buffer, std::size_t size) {
   return n;
 }
 
+long read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+  auto* source = static_cast<FileSource*>(context);
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(source->fd));
+  // A pipe would ignore the offset and hand out its next bytes.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    source->error = ESPIPE;
+    return -1;
+  }
+  // ReadFile at an offset of its own: the Windows form of pread.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD chunk = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size), got = 0;
+  if (ReadFile(h, buffer, chunk, &got, &at)) {
+    return static_cast<long>(got);
+  }
+  DWORD why = GetLastError();
+  if (why == ERROR_HANDLE_EOF) return 0;
+  source->error = why == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return -1;
+}
+
+bool regular_file_size(int fd, std::uint64_t& size) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  LARGE_INTEGER bytes;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &bytes)) return false;
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return true;
+}
+
 bool identify_file(int fd, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &info)) {

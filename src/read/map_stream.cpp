@@ -127,4 +127,14 @@ long read_memory_source(void* context, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+long read_memory_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+  auto* source = static_cast<MemorySource*>(context);
+  if (offset >= source->fail_at) return -1;
+  std::size_t limit = std::min(source->size, source->fail_at);
+  if (offset >= limit) return offset >= source->size ? 0 : -1;
+  std::size_t n = std::min<std::size_t>(size, limit - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, source->data + offset, n);
+  return static_cast<long>(n);
+}
+
 }  // namespace tallymap

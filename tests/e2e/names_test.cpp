@@ -65,6 +65,13 @@ const NameCase kNameCases[] = {
      "MAPS.V2/TOWER.MAP", "maps.v2/tower.lev"},
     {"ignoring case inside a directory", {"maps/tower"}, {"maps"}, "maps/TOWER.map", "",
      "MAPS/TOWER.MAP", "maps/tower.lev"},
+    // A compiled map's name ends in .bsp and is taken as it stands; its
+    // header, not its name, says what it holds (these hold map text).
+    {"compiled map name", {"e1m1.bsp"}, {}, "e1m1.bsp", "", "E1M1.BSP", "e1m1.lev"},
+    {"compiled map name in any case", {"E1M1.Bsp"}, {}, "E1M1.Bsp", "", "E1M1.BSP", "E1M1.lev"},
+    {"compiled map found upper-case", {"maps/e1m1.bsp"}, {"maps"}, "maps/E1M1.BSP", "", "MAPS/E1M1.BSP",
+     "maps/e1m1.lev"},
+    {".bsp inside the name", {"e1m1.bsp.v2"}, {}, "e1m1.bsp.v2.map", "", "E1M1.BSP.V2.MAP", "e1m1.lev"},
     // Letters outside ASCII are bytes of UTF-8, upper-cased in ASCII only.
     {"a letter outside ASCII", {"ch\xc3\xa2teau"}, {}, "ch\xc3\xa2teau.map", "", "CH\xc3\xa2TEAU.MAP",
      "ch\xc3\xa2teau.lev"},
