@@ -11,6 +11,7 @@
 #include "os/report_file.h"
 #include "read/map_input.h"
 #include "report/report.h"
+#include "scan/map_chunks.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
 
@@ -132,9 +133,15 @@ bool process_map(const std::string& argument, RunFiles& run, RunOutput& output) 
   say(kProcessingMessage, names.map_file_name);
   TallyStore store;
   store.counts_classes = output.json != nullptr || output.summary != nullptr;
-  if (!scan_map(read_map_input, &input, store)) {
+  // Map text of a size worth it is read in chunks on several threads,
+  // each where it stands; anything else in order, by one.
+  bool in_chunks = output.jobs > 1 && !input.compiled && !input.head_failed && file.size_known &&
+                   file.size >= kThreadedScanBytes;
+  if (!(in_chunks ? scan_map_in_chunks(file, file.size, output.jobs, store) : scan_map(read_map_input, &input, store))) {
     // A report of part of a map would look whole: none is better.
-    std::string reason = input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error);
+    std::string reason = input.fault != MapFault::kNone ? map_fault_reason(input)
+                         : map.error != 0                ? std::strerror(map.error)
+                                                         : "the file got shorter while it was read";
     return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, reason);
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");

@@ -32,6 +32,7 @@ struct RunOutput {
   bool write_reports = true;          // false with --no-lev
   JsonDocument* json = nullptr;       // --json
   std::vector<SummaryLine>* summary = nullptr;  // --summary
+  int jobs = 1;  // threads for a big map
   RunTally tally;
 };
 

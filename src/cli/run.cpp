@@ -1,5 +1,6 @@
 #include "cli/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include "cli/console.h"
 #include "cli/names.h"
 #include "cli/process_map.h"
+#include "os/processors.h"
 #include "os/report_file.h"
+#include "scan/map_chunks.h"
 
 namespace tallymap {
 namespace {
@@ -32,6 +35,8 @@ constexpr char kHelpText[] =
     "  --no-lev       write no .lev report: nothing is written beside the maps\n"
     "  --summary      after the run, a table of each map's monsters per play\n"
     "                 mode, secrets and spawn points, with the totals\n"
+    "  -j, --jobs N   use up to N threads (default: the processors this run\n"
+    "                 may use, at most 16); -j 1 is one thread\n"
     "  -h, --help     show this text and exit\n"
     "      --version  show the version and exit\n"
     "  --             end the options: every later argument is a map\n"
@@ -40,7 +45,7 @@ constexpr char kHelpText[] =
     "The manual page tells the rest: man tallymap (in the source tree:\n"
     "man -l docs/tallymap.1).\n";
 
-enum class Request { kMaps, kHelp, kVersion, kUnknownOption, kMissingValue };
+enum class Request { kMaps, kHelp, kVersion, kUnknownOption, kMissingValue, kBadJobs };
 
 struct Options {
   std::vector<std::string> maps;
@@ -48,10 +53,21 @@ struct Options {
   bool summary = false;
   bool json = false;
   std::string json_file;  // "-" for standard output
+  int jobs = 0;           // 0: as many as the processors
   std::string option;     // the one that was not understood
 };
 
 constexpr char kStandardOutput[] = "-";
+
+// A number of threads: 1 or more, in decimal digits; more than kMaxJobs
+// is kMaxJobs.
+bool read_jobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int n = std::stoi(text);
+  if (n < 1) return false;
+  jobs = std::min(n, kMaxJobs);
+  return true;
+}
 
 // Options stand before a "--"; every other argument, and "-" alone, is a
 // map. --json takes the next argument, or the text after "--json=".
@@ -71,6 +87,22 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       options.write_reports = false;
     } else if (argument == "--summary") {
       options.summary = true;
+    } else if (argument.rfind("-j", 0) == 0 || argument == "--jobs" || argument.rfind("--jobs=", 0) == 0) {
+      // -j N, -jN, --jobs N, --jobs=N
+      std::string value;
+      if (argument == "-j" || argument == "--jobs") {
+        if (i + 1 == arguments.size()) {
+          options.option = argument;
+          return Request::kBadJobs;
+        }
+        value = arguments[++i];
+      } else {
+        value = argument.substr(argument[1] == 'j' ? 2 : 7);
+      }
+      if (!read_jobs(value, options.jobs)) {
+        options.option = argument;
+        return Request::kBadJobs;
+      }
     } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
       bool joined = argument.size() > 6;
       if (!joined && i + 1 == arguments.size()) {
@@ -109,6 +141,7 @@ int process_maps(const Options& options) {
   RunFiles run = find_run_maps(options.maps);
   RunOutput output;
   output.write_reports = options.write_reports;
+  output.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   std::vector<SummaryLine> summary;
   if (options.summary) output.summary = &summary;
 
@@ -165,12 +198,14 @@ int status_of(Request request, const Options& options) {
     case Request::kVersion: say("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
     case Request::kUnknownOption:
     case Request::kMissingValue:
+    case Request::kBadJobs:
       say_banner();
       say(kUnknownOptionMessage, options.option);
       say_text(kUsageMessage);
-      explain(options.option, request == Request::kUnknownOption
-                                  ? "unknown option; try tallymap --help"
-                                  : "needs a file name, or - for standard output; try tallymap --help");
+      explain(options.option, request == Request::kUnknownOption ? "unknown option; try tallymap --help"
+                              : request == Request::kMissingValue
+                                  ? "needs a file name, or - for standard output; try tallymap --help"
+                                  : "needs a number of threads, 1 or more; try tallymap --help");
       return kFailureStatus;
     case Request::kMaps: break;
   }

@@ -131,6 +131,16 @@ long read_map_input(void* context, char* buffer, std::size_t size) {
   return input.compiled ? read_lump(input, buffer, size) : read_text(input, buffer, size);
 }
 
+long read_map_range(void* context, char* buffer, std::size_t size) {
+  auto& range = *static_cast<MapRange*>(context);
+  std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, range.end - range.next));
+  if (wanted == 0) return 0;
+  long n = range.file->read_at(range.file->context, buffer, wanted, range.next);
+  if (n <= 0) return -1;  // the file shrank under the run
+  range.next += static_cast<std::uint64_t>(n);
+  return n;
+}
+
 std::string map_fault_reason(const MapInput& input) {
   switch (input.fault) {
     case MapFault::kNone: return "";

@@ -69,4 +69,17 @@ long read_map_input(void* context, char* buffer, std::size_t size);
 // The reason text of a fault, for the console's reason line; "" for none.
 std::string map_fault_reason(const MapInput& input);
 
+// Bytes [next, end) of a map file, read where they stand, so that several
+// threads can read one file at once: a chunk of a map that is scanned on
+// its own.
+struct MapRange {
+  const MapFile* file = nullptr;
+  std::uint64_t next = 0;
+  std::uint64_t end = 0;
+};
+
+// The MapReadFn of a chunk's scan: context points at the MapRange. A file
+// that ends before the range does is a read error.
+long read_map_range(void* context, char* buffer, std::size_t size);
+
 }  // namespace tallymap

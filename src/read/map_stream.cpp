@@ -61,6 +61,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
       // Ctrl-Z ends the line being read; at a line's start it ends the input.
       if (taken == 0) {
         s.ended = true;
+        s.ended_by_mark = c == kCtrlZ;
         return false;
       }
       break;
@@ -98,6 +99,7 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
     stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);
   }
   stream.filter = &filter;
+  stream.ended_by_mark = false;
   stream.pos = stream.end = 0;
   stream.source_done = stream.source_failed = stream.ended = false;
 }

@@ -40,6 +40,7 @@ struct MapStream {
   bool source_done = false;  // the source said end or error
   bool source_failed = false;
   bool ended = false;  // the input has ended; no further line
+  bool ended_by_mark = false;  // by a Ctrl-Z at a line's start, not at the end
   // Marks of the current block (read/byte_marks.h), and the byte pairs
   // that make a line worth a closer look.
   std::vector<std::uint64_t> special_bits;

@@ -130,6 +130,19 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   return decision;
 }
 
+void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& origin) {
+  if (index < 0) return;
+  auto slot = static_cast<std::size_t>(index);
+  // Spawn points come one after another; a gap (two deathmatch lines in
+  // one entity) leaves entries at 0 0 0.
+  if (slot == store.deathmatch.size()) {
+    store.deathmatch.push_back(origin);
+  } else {
+    if (slot > store.deathmatch.size()) store.deathmatch.resize(slot + 1);
+    store.deathmatch[slot] = origin;
+  }
+}
+
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
   const std::int32_t flags = pending.spawnflags;
   if (closes_entity && pending.has_classname && store.counts_classes) count_class(pending, store);
@@ -142,18 +155,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
     pending.rows[c] = -1;
   }
   if (pending.deathmatch) {
-    std::int32_t index = store.last_deathmatch_index;
-    if (index >= 0) {
-      auto slot = static_cast<std::size_t>(index);
-      // Spawn points come one after another; a gap (two deathmatch lines
-      // in one entity) leaves entries at 0 0 0.
-      if (slot == store.deathmatch.size()) {
-        store.deathmatch.push_back(pending.origin);
-      } else {
-        if (slot > store.deathmatch.size()) store.deathmatch.resize(slot + 1);
-        store.deathmatch[slot] = pending.origin;
-      }
-    }
+    place_spawn_point(store, store.last_deathmatch_index, pending.origin);
     pending.deathmatch = false;
   }
   if (pending.worldspawn) {
@@ -164,6 +166,43 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
 }
 
 namespace {
+
+void take_world_value(ScanState& state, const char* text, std::size_t size, std::size_t from, char* value,
+                      unsigned bit) {
+  extract_value(text, size, from, value);
+  if (state.chunk != nullptr) state.chunk->world_set |= bit;
+}
+
+// A commit in a chunk scanned on its own. The first is kept for the fold,
+// and the entity left as a commit leaves it; the others commit at once,
+// noting what the fold must finish of them.
+void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
+  ChunkStart& chunk = *state.chunk;
+  PendingEntity& pending = state.pending;
+  if (!chunk.committed) {
+    chunk.committed = true;
+    chunk.first = pending;
+    chunk.first_closes_entity = closes_entity;
+    chunk.first_spawnflags_set = chunk.spawnflags_set;
+    chunk.first_origin_set = chunk.origin_set;
+    chunk.first_world = state.world;
+    chunk.first_world_set = chunk.world_set;
+    chunk.first_deathmatch_index = store.last_deathmatch_index;
+    Origin origin = pending.origin;  // the one thing a commit keeps
+    pending = PendingEntity{};
+    pending.origin = origin;
+  } else {
+    if (pending.deathmatch && !chunk.origin_set && store.last_deathmatch_index >= 0) {
+      chunk.origin_from_before.push_back(store.last_deathmatch_index);
+    }
+    if (pending.worldspawn) {
+      chunk.world_committed = true;
+      chunk.committed_world_set = chunk.world_set;
+    }
+    commit_entity(pending, state.world, store, closes_entity);
+  }
+  chunk.spawnflags_set = false;
+}
 
 // Classification and the key tests, for a line that may hold their texts.
 // Kept out of line: most lines of a map are brush faces that never get here.
@@ -202,17 +241,21 @@ namespace {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
       read_numbers(text, size, key.value_from, xyz, 3);
+      if (state.chunk != nullptr) state.chunk->origin_set = true;
       break;
     }
     case kReadSpawnflags: {
       std::int32_t* const flags[] = {&pending.spawnflags};
       read_numbers(text, size, key.value_from, flags, 1);
+      if (state.chunk != nullptr) state.chunk->spawnflags_set = true;
       break;
     }
-    case kTakeWad: extract_value(text, size, key.value_from, state.world.wad); break;
-    case kTakeMessage: extract_value(text, size, key.value_from, state.world.message); break;
-    case kTakeWorldtype: extract_value(text, size, key.value_from, state.world.worldtype); break;
-    case kTakeSounds: extract_value(text, size, key.value_from, state.world.sounds); break;
+    case kTakeWad: take_world_value(state, text, size, key.value_from, state.world.wad, kWadBit); break;
+    case kTakeMessage: take_world_value(state, text, size, key.value_from, state.world.message, kMessageBit); break;
+    case kTakeWorldtype:
+      take_world_value(state, text, size, key.value_from, state.world.worldtype, kWorldtypeBit);
+      break;
+    case kTakeSounds: take_world_value(state, text, size, key.value_from, state.world.sounds, kSoundsBit); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
       store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
@@ -244,14 +287,17 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
     if (closes_entity) ++store.entity_count;
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
-  if (state.depth == 0) commit_entity(state.pending, state.world, store, closes_entity);
+  if (state.depth == 0) {
+    if (state.chunk == nullptr) {
+      commit_entity(state.pending, state.world, store, closes_entity);
+    } else {
+      commit_in_chunk(state, store, closes_entity);
+    }
+  }
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
-bool scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
-  MapStream stream;
-  open_map_stream(stream, read, context, kLineFilter, block_bytes);
-  ScanState state;
+bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   MapLine line;
   for (;;) {
     // Inside an entity a line without a brace, a key or a class text does
@@ -262,6 +308,13 @@ bool scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t bloc
     scan_line(state, line, store);
   }
   return !map_stream_failed(stream);
+}
+
+bool scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
+  MapStream stream;
+  open_map_stream(stream, read, context, kLineFilter, block_bytes);
+  ScanState state;
+  return scan_lines(stream, state, store);
 }
 
 }  // namespace tallymap

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "read/map_stream.h"
 #include "scan/class_key_tables.h"
@@ -23,11 +24,49 @@ struct PendingEntity {
   char classname[kWorldValueBytes] = {};
 };
 
+// The four world values as bits, for what a chunk has set of them.
+enum WorldValueBit : unsigned { kWadBit = 1, kMessageBit = 2, kWorldtypeBit = 4, kSoundsBit = 8 };
+
+// What a chunk of a map, scanned on its own from a line start, cannot know
+// of the map before it, kept so that the fold (scan/map_chunks.cpp) can
+// finish what depends on it. The chunk's pending entity begins empty; what
+// the map before the chunk left pending is known only to the fold.
+struct ChunkStart {
+  // The chunk's first commit is the fold's to make: it closes the entity
+  // that was open where the chunk begins, of which the chunk saw the end.
+  // Its pending entity as the chunk saw it, what of it the chunk set, the
+  // world values then, and the spawn index then.
+  bool committed = false;
+  PendingEntity first;
+  bool first_closes_entity = false;
+  bool first_spawnflags_set = false;
+  bool first_origin_set = false;
+  WorldInfo first_world;
+  unsigned first_world_set = 0;
+  std::int32_t first_deathmatch_index = -1;
+  // Since the chunk began or its last commit: a spawnflags line was read.
+  bool spawnflags_set = false;
+  // An origin line was read in the chunk. Spawn points committed before
+  // that carry the origin from before the chunk: their entries, in order.
+  bool origin_set = false;
+  std::vector<std::int32_t> origin_from_before;
+  unsigned world_set = 0;  // the world values that the chunk set
+  // A worldspawn commit after the first, and the world values that the
+  // chunk had set by the last one.
+  bool world_committed = false;
+  unsigned committed_world_set = 0;
+};
+
 struct ScanState {
   std::int32_t depth = 0;
   PendingEntity pending;
   WorldInfo world;  // working copies: the last value of each key, from any entity
+  ChunkStart* chunk = nullptr;  // set when the scan begins inside a map
 };
+
+// Every line of the stream through scan_line, passing over quiet lines
+// inside entities; what scan_map does. False on a read error.
+bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store);
 
 // Handles one line; what scan_map does for every line read. The text must
 // be readable up to size + kScanPadding bytes. A line with may_match false
@@ -52,6 +91,10 @@ void extract_value(const char* text, std::size_t size, std::size_t from, char* d
 // Returns how many were stored; the other targets keep their values.
 int read_numbers(const char* text, std::size_t size, std::size_t from,
                  std::int32_t* const targets[], int count);
+
+// Puts a spawn point's origin at entry `index` of the list (none when the
+// index is negative, as after 2^31 spawn lines).
+void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& origin);
 
 // Counts and records the pending entity, then clears it. `closes_entity`
 // says that the line closes a block at the top level: an entity, which the

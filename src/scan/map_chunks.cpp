@@ -1,0 +1,288 @@
+#include "scan/map_chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "scan/line_matcher.h"
+#include "scan/map_chunks_internal.h"
+#include "scan/map_scanner_internal.h"
+
+namespace tallymap {
+namespace {
+
+// One chunk of the map: bytes [begin, end), and what its own scan found.
+struct Chunk {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  ScanState state;  // at the chunk's end
+  ChunkStart start;
+  TallyStore store;
+  bool failed = false;
+  bool ended_by_mark = false;
+};
+
+// ---- cutting the map -----------------------------------------------------
+
+// Whether the line at text[i] opens an entity as every editor writes one:
+// "{" alone on its line (CR LF or LF), then a key line, indented or not.
+// A brush opens with a plane line, "brushDef" or "patchDef" instead.
+// -1 when the window ends before that is decided.
+int opens_entity(const char* text, std::size_t size, std::size_t i) {
+  if (i >= size) return -1;
+  if (text[i] != '{') return 0;
+  ++i;
+  if (i < size && text[i] == '\r') ++i;
+  if (i >= size) return -1;
+  if (text[i] != '\n') return 0;
+  ++i;
+  while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i >= size) return -1;
+  return text[i] == '"' ? 1 : 0;
+}
+
+// The first cut in [from, limit): the start of a line (after an LF) that
+// the plan cuts at, or `limit` when there is none.
+std::uint64_t find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::uint64_t limit,
+                       const ChunkPlan& plan) {
+  constexpr std::size_t kWindowBytes = 64 * 1024;
+  std::vector<char> window(kWindowBytes);
+  // The LF before a cut is the byte before it.
+  std::uint64_t pos = from - 1;
+  while (pos + 1 < limit) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - pos));
+    long n = file.read_at(file.context, window.data(), wanted, pos);
+    if (n <= 0) return limit;  // the chunk's own read will tell
+    auto got = static_cast<std::size_t>(n);
+    std::uint64_t next = pos + got;
+    for (std::size_t i = 0; i < got && pos + i + 1 < limit; ++i) {
+      if (window[i] != '\n') continue;
+      if (!plan.at_entity_starts) return pos + i + 1;
+      int opens = opens_entity(window.data(), got, i + 1);
+      if (opens == 1) return pos + i + 1;
+      // Undecided at the window's end: read again from this LF on, unless
+      // it began the window (an indent longer than that is no editor's).
+      if (opens == -1 && i > 0 && pos + got < size) {
+        next = pos + i;
+        break;
+      }
+    }
+    pos = next;
+  }
+  return limit;
+}
+
+// ---- the fold ------------------------------------------------------------
+
+std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// A spawn index of the chunk (counted from -1 at its start) as an index of
+// the map, where the map's was `base` at the chunk's start.
+std::int32_t map_index(std::int32_t base, std::int32_t chunk_index) { return wrapping_add(base, wrapping_add(chunk_index, 1)); }
+
+// The entity pending at a chunk's start, `before`, as the chunk's lines
+// left it: what they set replaces it, and classification stays closed
+// once a row is pending.
+PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, bool spawnflags_set, bool origin_set) {
+  PendingEntity entity = seen;
+  bool row_before = std::any_of(std::begin(before.rows), std::end(before.rows), [](int row) { return row >= 0; });
+  if (row_before) std::copy(std::begin(before.rows), std::end(before.rows), entity.rows);
+  entity.deathmatch = before.deathmatch || seen.deathmatch;
+  entity.worldspawn = before.worldspawn || seen.worldspawn;
+  if (!spawnflags_set) entity.spawnflags = before.spawnflags;
+  if (!origin_set) entity.origin = before.origin;
+  if (!seen.has_classname) {
+    entity.has_classname = before.has_classname;
+    entity.classname_size = before.classname_size;
+    std::memcpy(entity.classname, before.classname, sizeof entity.classname);
+  }
+  return entity;
+}
+
+// The world values `before`, with those that the chunk set (`set`) taken
+// from `seen`.
+WorldInfo continued(const WorldInfo& before, const WorldInfo& seen, unsigned set) {
+  WorldInfo world = before;
+  if (set & kWadBit) std::memcpy(world.wad, seen.wad, sizeof world.wad);
+  if (set & kMessageBit) std::memcpy(world.message, seen.message, sizeof world.message);
+  if (set & kWorldtypeBit) std::memcpy(world.worldtype, seen.worldtype, sizeof world.worldtype);
+  if (set & kSoundsBit) std::memcpy(world.sounds, seen.sounds, sizeof world.sounds);
+  return world;
+}
+
+void add_counts(TallyRow& into, const TallyRow& row) {
+  for (int m = 0; m < kPlayModeCount; ++m) into.counts[m] = wrapping_add(into.counts[m], row.counts[m]);
+}
+
+// Folds a chunk whose scan began at the right depth into the map's scan so
+// far (`state` and `store`, at the chunk's start): afterwards they are as
+// if one thread had scanned the chunk too.
+void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
+  const ChunkStart& start = chunk.start;
+  const std::int32_t base = store.last_deathmatch_index;
+  const Origin origin_before = state.pending.origin;
+  const WorldInfo world_before = state.world;
+
+  // The chunk's spawn points at their places in the map's list; those
+  // committed before the chunk's first origin line get the origin from
+  // before it. Entries go as they are placed, so memory stays flat.
+  auto from_before = start.origin_from_before.begin();
+  for (std::int32_t i = 0; !chunk.store.deathmatch.empty(); ++i) {
+    Origin origin = chunk.store.deathmatch.front();
+    chunk.store.deathmatch.pop_front();
+    if (from_before != start.origin_from_before.end() && *from_before == i) {
+      origin = origin_before;
+      ++from_before;
+    }
+    place_spawn_point(store, map_index(base, i), origin);
+  }
+  // The entity open at the chunk's start, closed by the chunk's first
+  // commit; or, with no commit in the chunk, still open at its end.
+  if (start.committed) {
+    PendingEntity first = continued(state.pending, start.first, start.first_spawnflags_set, start.first_origin_set);
+    store.last_deathmatch_index = map_index(base, start.first_deathmatch_index);
+    commit_entity(first, continued(world_before, start.first_world, start.first_world_set), store,
+                  start.first_closes_entity);
+    state.pending = chunk.state.pending;
+    if (!start.origin_set) state.pending.origin = origin_before;
+  } else {
+    state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set);
+  }
+  store.last_deathmatch_index = map_index(base, chunk.store.last_deathmatch_index);
+  if (start.world_committed) store.world = continued(world_before, chunk.store.world, start.committed_world_set);
+  state.world = continued(world_before, chunk.state.world, start.world_set);
+  state.depth = chunk.state.depth;
+
+  for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
+  for (const auto& entry : chunk.store.classes) add_counts(store.classes[entry.first], entry.second);
+  store.last_coop_index = map_index(store.last_coop_index, chunk.store.last_coop_index);
+  store.secret_count = wrapping_add(store.secret_count, chunk.store.secret_count);
+  store.entity_count += chunk.store.entity_count;
+}
+
+// ---- the threads ---------------------------------------------------------
+
+// Scans the chunk on its own. Every chunk but the first is scanned as if it
+// began at depth 0, as a chunk that begins where an entity opens does; the
+// fold scans one that did not again.
+void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes) {
+  MapRange range{&file, chunk.begin, chunk.end};
+  open_map_stream(stream, read_map_range, &range, kLineFilter);
+  if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
+  chunk.store.counts_classes = counts_classes;
+  chunk.failed = !scan_lines(stream, chunk.state, chunk.store);
+  chunk.ended_by_mark = stream.ended_by_mark;
+}
+
+// The chunks' scans, shared by the threads that do them and the fold that
+// waits for them in map order.
+struct ChunkWork {
+  ChunkWork(const MapFile& map, std::vector<std::unique_ptr<Chunk>>& all, bool classes)
+      : file(map), chunks(all), counts_classes(classes), done(all.size(), false) {}
+
+  const MapFile& file;
+  std::vector<std::unique_ptr<Chunk>>& chunks;
+  bool counts_classes;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};  // the fold needs no more
+  std::mutex mutex;
+  std::condition_variable scanned;
+  std::vector<bool> done;  // under the mutex
+
+  void run() {
+    MapStream stream;
+    while (!stop) {
+      std::size_t i = next++;
+      if (i >= chunks.size()) break;
+      scan_chunk(file, *chunks[i], stream, counts_classes);
+      std::lock_guard<std::mutex> lock(mutex);
+      done[i] = true;
+      scanned.notify_all();
+    }
+  }
+
+  void wait_for(std::size_t i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    scanned.wait(lock, [&] { return done[i]; });
+  }
+};
+
+}  // namespace
+
+ChunkPlan plan_chunks(std::uint64_t size, int jobs) {
+  // A few chunks a thread, so that one slow chunk holds up little; none so
+  // small that cutting it costs more than scanning it.
+  constexpr std::uint64_t kLeastChunkBytes = 1 << 20;
+  std::uint64_t chunk = size / (static_cast<std::uint64_t>(std::max(jobs, 1)) * 4);
+  return ChunkPlan{std::max(chunk, kLeastChunkBytes), true};
+}
+
+bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store) {
+  return scan_map_in_chunks(file, size, jobs, store, plan_chunks(size, jobs));
+}
+
+bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
+  std::vector<std::unique_ptr<Chunk>> chunks;
+  const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
+  for (std::uint64_t begin = 0; begin < size;) {
+    std::uint64_t end = begin + step >= size ? size : find_cut(file, size, begin + step, size, plan);
+    chunks.push_back(std::make_unique<Chunk>());
+    chunks.back()->begin = begin;
+    chunks.back()->end = end;
+    begin = end;
+  }
+  const bool counts_classes = store.counts_classes;
+  ChunkWork work(file, chunks, counts_classes);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < jobs && static_cast<std::size_t>(t) < chunks.size(); ++t) {
+    try {
+      threads.emplace_back([&work] { work.run(); });
+    } catch (const std::system_error&) {
+      break;  // as many threads as the system gives; none: this one scans
+    }
+  }
+
+  ScanState state;
+  MapStream stream;  // for the chunks scanned again
+  bool ok = true;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Chunk& chunk = *chunks[i];
+    if (threads.empty()) {
+      scan_chunk(file, chunk, stream, counts_classes);
+    } else {
+      work.wait_for(i);
+    }
+    bool ended_by_mark = chunk.ended_by_mark;
+    if (i == 0) {
+      // The first chunk begins where the map does: its scan is the map's.
+      state = chunk.state;
+      store = std::move(chunk.store);
+      ok = !chunk.failed;
+    } else if (state.depth != 0) {
+      // It began inside an entity: scanned again, on from the map's state.
+      MapRange range{&file, chunk.begin, chunk.end};
+      open_map_stream(stream, read_map_range, &range, kLineFilter);
+      ok = scan_lines(stream, state, store);
+      ended_by_mark = stream.ended_by_mark;
+    } else if (chunk.failed) {
+      ok = false;
+    } else {
+      fold_chunk(state, store, chunk);
+    }
+    chunks[i].reset();
+    // A Ctrl-Z at a line's start ends the map; a read error ends its count.
+    if (!ok || ended_by_mark) break;
+  }
+  work.stop = true;
+  for (std::thread& thread : threads) thread.join();
+  return ok;
+}
+
+}  // namespace tallymap

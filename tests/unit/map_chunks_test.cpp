@@ -1,0 +1,154 @@
+// The chunked scan against one thread's: every map cut into chunks so
+// small that each boundary case falls between two of them, scanned on
+// several threads and folded, must give the very store that scan_map gives.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "read/map_input.h"
+#include "read/map_stream_internal.h"
+#include "scan/map_chunks_internal.h"
+#include "scan/map_scanner.h"
+#include "support/cases.h"
+#include "support/files.h"
+#include "support/scan_text.h"
+
+namespace tallymap {
+namespace {
+
+// Everything the store holds, spawn list and exact classes included.
+std::string everything(const TallyStore& store) {
+  std::ostringstream out;
+  out << testing::describe(store) << "entities " << store.entity_count << "\nlist";
+  for (const Origin& o : store.deathmatch) out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')';
+  out << "\nclasses";
+  for (const auto& entry : store.classes) {
+    out << ' ' << entry.first << '=' << entry.second.counts[0] << ',' << entry.second.counts[1] << ','
+        << entry.second.counts[2] << ',' << entry.second.counts[3];
+  }
+  return out.str();
+}
+
+std::string one_thread(const std::string& map) {
+  TallyStore store;
+  store.counts_classes = true;
+  MemorySource source{map.data(), map.size()};
+  scan_map(read_memory_source, &source, store);
+  return everything(store);
+}
+
+std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
+  TallyStore store;
+  store.counts_classes = true;
+  MemorySource source{map.data(), map.size()};
+  MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
+  EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, store, plan));
+  return everything(store);
+}
+
+// Every way of cutting a small map: chunks of a few bytes, cut after any
+// LF or only where an entity opens, on one thread and on several.
+void expect_every_cut_agrees(const std::string& map) {
+  const std::string expected = one_thread(map);
+  for (std::uint64_t bytes : {1, 2, 3, 5, 8, 13, 40, 200}) {
+    for (bool at_entity_starts : {false, true}) {
+      for (int jobs : {1, 2, 3, 7, 16}) {
+        ASSERT_EQ(in_chunks(map, jobs, ChunkPlan{bytes, at_entity_starts}), expected)
+            << "chunks of " << bytes << (at_entity_starts ? " at entity starts" : " after any LF") << ", " << jobs
+            << " jobs";
+      }
+    }
+  }
+}
+
+struct FoldCase {
+  const char* title;
+  std::string map;
+};
+
+const std::string kLong(300, 'x');
+
+const FoldCase kFoldCases[] = {
+    {"entities and a brush",
+     "{\n\"classname\" \"worldspawn\"\n\"message\" \"hall\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n}\n"
+     "{\n\"classname\" \"monster_ogre\"\n\"spawnflags\" \"256\"\n}\n"},
+    // Outside an entity a key line waits for the next entity's commit:
+    // the chunk after it begins at depth 0 with an entity pending.
+    {"spawnflags before the classname, inside an entity and outside",
+     "{\n\"spawnflags\" \"768\"\n\"angle\" \"90\"\n\"classname\" \"monster_dog\"\n}\n\"spawnflags\" \"256\"\n"
+     "{\n\"classname\" \"item_health\"\n}\n"},
+    {"CR LF line ends", "{\r\n\"classname\" \"monster_dog\"\r\n\"spawnflags\" \"512\"\r\n}\r\n{\r\n}\r\n"},
+    {"a spawn whose origin comes before its classname",
+     "{\n\"origin\" \"1 2 3\"\n\"classname\" \"info_player_deathmatch\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n}\n{\n\"origin\" \"4 5 6\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n}\n"},
+    {"two deathmatch lines in one entity leave a gap",
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"target\" \"info_player_deathmatch\"\n\"origin\" \"7 8 9\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"1 1 1\"\n}\n"},
+    {"world values from any entity, taken by the worldspawn",
+     "{\n\"classname\" \"trigger_once\"\n\"message\" \"from a trigger\"\n\"sounds\" \"3\"\n}\n"
+     "{\n\"classname\" \"worldspawn\"\n\"wad\" \"a.wad\"\n}\n{\n\"message\" \"later\"\n}\n"
+     "{\n\"classname\" \"worldspawn\"\n}\n"},
+    {"classname given twice, and classification closed once a row is pending",
+     "{\n\"classname\" \"monster_army\"\n\"classname\" \"item_shells\"\n\"spawnflags\" \"1024\"\n}\n"},
+    {"a Ctrl-Z at a line's start ends the map", "{\n\"classname\" \"monster_dog\"\n}\n\x1a\n{\n\"classname\" \"monster_ogre\"\n}\n"},
+    {"a Ctrl-Z inside a line ends only the line",
+     "{\n\"classname\" \"monster_dog\"\x1a\"x\"\n}\n{\n\"classname\" \"monster_ogre\"\n}\n"},
+    {"a NUL cuts its line",
+     "{\n\"classname\" \"monster_dog\"\n\"spawnflags" + std::string(1, '\0') + "\" \"256\"\n}\n"},
+    {"lines of 254 bytes and more come in pieces",
+     "{\n" + kLong + "\"classname\" \"monster_zombie\"\n" + std::string(254, 'y') + "\n{\n" + std::string(253, 'z') +
+         "\n}\n}\n" + std::string(254, 'w') + "{\n}\n"},
+    {"more closing braces than opening ones", "}\n}\n\"classname\" \"monster_dog\"\n\n{\n\"classname\" \"weapon_nailgun\"\n}\n}\n"},
+    {"keys and classes outside every entity", "\"classname\" \"monster_fish\"\n\"origin\" \"3 3 3\"\ninfo_player_deathmatch\n\n"},
+    {"a brace line with text after the brace", "{ x\n\"classname\" \"monster_knight\"\n} y\n{\n{trigger\n}\n"},
+    {"coop spawns and secrets", "{\n\"classname\" \"info_player_coop\"\n}\n{\n\"classname\" \"trigger_secret\"\n}\n"},
+    {"no line end at the end", "{\n\"classname\" \"monster_dog\"\n}"},
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.title; }
+class FoldTest : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldTest, GivesOneThreadsStore) { expect_every_cut_agrees(GetParam().map); }
+
+INSTANTIATE_TEST_SUITE_P(Folds, FoldTest, ::testing::ValuesIn(kFoldCases),
+                         testing::title_name<::testing::TestParamInfo<FoldCase>>);
+
+TEST(Fold, EveryExampleAndFixture) {
+  for (const char* path : {"examples/tower.map", "examples/keep.map", "tests/fixtures/hostile.map",
+                           "tests/fixtures/indented.map"}) {
+    SCOPED_TRACE(path);
+    std::string map;
+    ASSERT_TRUE(testing::read_file(std::string(TALLYMAP_SOURCE_DIR) + "/" + path, map));
+    expect_every_cut_agrees(map);
+  }
+}
+
+TEST(Fold, RandomBytes) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::string map = testing::random_map_bytes(seed, 3000);
+    std::string expected = one_thread(map);
+    for (std::uint64_t bytes : {7, 100}) {
+      for (bool at_entity_starts : {false, true}) {
+        ASSERT_EQ(in_chunks(map, 4, ChunkPlan{bytes, at_entity_starts}), expected) << bytes;
+      }
+    }
+  }
+}
+
+TEST(Fold, AReadErrorFailsTheScan) {
+  std::string map;
+  for (int i = 0; i < 200; ++i) map += "{\n\"classname\" \"monster_dog\"\n}\n";
+  MemorySource source{map.data(), map.size()};
+  source.fail_at = 3000;
+  MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
+  TallyStore store;
+  EXPECT_FALSE(scan_map_in_chunks(file, map.size(), 4, store, ChunkPlan{500, true}));
+}
+
+}  // namespace
+}  // namespace tallymap
