@@ -12,9 +12,16 @@ namespace {
 
 int g_console_error = 0;  // the reason the first failed flush gave
 std::FILE* g_console = stdout;
+thread_local ConsoleLines* t_capture = nullptr;
 
 void flush_console() {
   if (std::fflush(g_console) != 0 && g_console_error == 0) g_console_error = errno != 0 ? errno : EIO;
+}
+
+// Standard output first, so that an error line shows before its reason.
+void explain_line(const std::string& line) {
+  flush_console();
+  std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace
@@ -23,14 +30,44 @@ void send_console_to_standard_error() { g_console = stderr; }
 
 void say_banner() { std::fprintf(g_console, "\n%s\n", kBanner); }
 
+std::string message_line(const char* message, const std::string& name) {
+  std::string line = message;
+  std::size_t at = line.find("%s");
+  if (at != std::string::npos) line.replace(at, 2, name);
+  return line;
+}
+
 void say(const char* message, const std::string& name) {
-  std::fprintf(g_console, message, name.c_str());
+  std::string line = message_line(message, name);
+  if (t_capture != nullptr) {
+    t_capture->lines.push_back({false, line});
+    return;
+  }
+  std::fputs(line.c_str(), g_console);
   flush_console();
 }
 
 void explain(const std::string& name, const char* reason) {
-  flush_console();
-  std::fprintf(stderr, "tallymap: %s: %s\n", name.c_str(), reason);
+  std::string line = "tallymap: " + name + ": " + reason + "\n";
+  if (t_capture != nullptr) {
+    t_capture->lines.push_back({true, line});
+    return;
+  }
+  explain_line(line);
+}
+
+ConsoleCapture::ConsoleCapture(ConsoleLines& lines) { t_capture = &lines; }
+ConsoleCapture::~ConsoleCapture() { t_capture = nullptr; }
+
+void say_lines(const ConsoleLines& lines) {
+  for (const ConsoleLines::Line& line : lines.lines) {
+    if (line.on_standard_error) {
+      explain_line(line.text);
+    } else {
+      std::fputs(line.text.c_str(), g_console);
+      flush_console();
+    }
+  }
 }
 
 void say_text(const char* text) { std::fputs(text, g_console); }

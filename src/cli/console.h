@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tallymap {
 
@@ -33,6 +34,34 @@ void explain(const std::string& name, const char* reason);
 
 // Text as it stands, on the console.
 void say_text(const char* text);
+
+// A message with its one "%s" replaced by `name`: the line as say()
+// writes it, however long the name.
+std::string message_line(const char* message, const std::string& name);
+
+// The console lines of a map handled on another thread of the run, kept
+// and given out when the map's turn comes, so that the console reads as
+// it would with one thread.
+struct ConsoleLines {
+  struct Line {
+    bool on_standard_error;
+    std::string text;
+  };
+  std::vector<Line> lines;
+};
+
+// While one lives, say() and explain() on this thread keep their lines in
+// `lines` instead of writing them.
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(ConsoleLines& lines);
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+};
+
+// Writes kept lines out, in order.
+void say_lines(const ConsoleLines& lines);
 
 // Flushes standard output. False, with a line on standard error saying why,
 // when any write to it failed (a full disk, a closed pipe): the run must

@@ -1,7 +1,11 @@
 #include "cli/process_map.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "cli/console.h"
@@ -63,110 +67,260 @@ std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found)
 
 namespace {
 
-// A failed map: its console lines, and its record in the data output.
-struct MapFailure {
-  const std::string& argument;
-  RunOutput& output;
-  std::string map;  // the file read, once it is known
+// One map handled up to its report's going in place, on whichever thread:
+// what it found, for the run to finish in the order of the maps.
+struct MapOutcome {
+  std::string argument;
+  FileNames names;
+  bool ok = false;     // counted, and its report (if any) written and synced
+  std::string map;     // the file read, once it is known
+  std::string error;   // a failure's console line, without its line end
+  std::string reason;  // and the reason given for it
+  FileIdentity map_identity;
+  TallyStore store;
+  ReportFile report;
 
-  bool fail(const char* message, const std::string& name, const std::string& explained, const std::string& reason) {
+  // The console lines of a failure, and what the data output keeps of it.
+  void fail(const char* message, const std::string& name, const std::string& explained, std::string why) {
     say(message, name);
-    explain(explained, reason.c_str());
-    add_failed_to_run(output.tally);
-    // The console's line, whole however long the name: each message holds
-    // one "%s" and ends its line.
-    std::string error = message;
-    error.replace(error.find("%s"), 2, name);
+    explain(explained, why.c_str());
+    error = message_line(message, name);
     if (!error.empty() && error.back() == '\n') error.pop_back();
-    if (output.json != nullptr) write_json_failed_map(*output.json, {argument, map, ""}, error, reason);
-    if (output.summary != nullptr) output.summary->push_back(SummaryLine{name, false, {}, 0, 0, 0});
-    return false;
+    reason = std::move(why);
+    ok = false;
   }
 };
 
-}  // namespace
-
 // The map and the report close and clean up after themselves, so every
 // failure simply says so and returns.
-bool process_map(const std::string& argument, RunFiles& run, RunOutput& output) {
-  const FileNames names = derive_file_names(argument);
-  MapFailure failure{argument, output, ""};
+void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome) {
+  const FileNames& names = outcome.names;
   int error = 0;
   FileSource map;
   if (!open_map_file(names, map, error)) {
     // "sub" names the map sub.map; a user who typed a folder wants its maps.
-    if (is_folder(argument)) {
-      std::string folder = printable(argument);
+    if (is_folder(outcome.argument)) {
+      std::string folder = printable(outcome.argument);
       bool ends_in_separator = path_component_start(folder) == folder.size();
-      return failure.fail(kReadingMessage, names.map_file_name, folder,
+      return outcome.fail(kReadingMessage, names.map_file_name, folder,
                           "is a folder; give its maps, e.g. " + folder + (ends_in_separator ? "" : "/") + "*.map");
     }
-    return failure.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(error));
+    return outcome.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(error));
   }
-  failure.map = map.path;
-  FileIdentity map_identity;
-  if (!identify_file(map.fd, map_identity)) {
-    return failure.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(errno));
+  outcome.map = map.path;
+  if (!identify_file(map.fd, outcome.map_identity)) {
+    return outcome.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(errno));
   }
   // A compiled map that cannot be read is told before anything is written.
   MapFile file{read_file_source, read_file_source_at, &map};
   file.size_known = regular_file_size(map.fd, file.size);
   MapInput input;
   if (!open_map_input(input, file)) {
-    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));
+    return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));
   }
-  ReportFile report_file;
-  if (output.write_reports) {
-    ReportOpen opened = open_report_file(names.report_file_name, kept_off(run, map_identity), report_file, error);
+  if (options.write_reports) {
+    ReportOpen opened =
+        open_report_file(names.report_file_name, kept_off(run, outcome.map_identity), outcome.report, error);
     if (opened != ReportOpen::kOpened) {
-      return failure.fail(kWritingMessage, names.report_shown, names.report_shown,
-                          opened == ReportOpen::kKeptOff  ? kept_off_reason(run, map_identity, report_file.identity)
+      return outcome.fail(kWritingMessage, names.report_shown, names.report_shown,
+                          opened == ReportOpen::kKeptOff
+                              ? kept_off_reason(run, outcome.map_identity, outcome.report.identity)
                           : opened == ReportOpen::kChanged ? "changed while it was opened"
                                                            : std::strerror(error));
     }
   }
-  // A device written in place (/dev/null) loses nothing when it is written
-  // again; only a report that replaces a file counts as written.
-  bool replaces_a_file = !report_file.temporary.empty();
-  FileIdentity report_identity = report_file.identity;
 
   say(kProcessingMessage, names.map_file_name);
-  TallyStore store;
-  store.counts_classes = output.json != nullptr || output.summary != nullptr;
+  TallyStore& store = outcome.store;
+  store.counts_classes = options.counts_classes;
   // Map text of a size worth it is read in chunks on several threads,
   // each where it stands; anything else in order, by one.
-  bool in_chunks = output.jobs > 1 && !input.compiled && !input.head_failed && file.size_known &&
+  bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failed && file.size_known &&
                    file.size >= kThreadedScanBytes;
-  if (!(in_chunks ? scan_map_in_chunks(file, file.size, output.jobs, store) : scan_map(read_map_input, &input, store))) {
+  if (!(in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store) : scan_map(read_map_input, &input, store))) {
     // A report of part of a map would look whole: none is better.
-    std::string reason = input.fault != MapFault::kNone ? map_fault_reason(input)
-                         : map.error != 0                ? std::strerror(map.error)
-                                                         : "the file got shorter while it was read";
-    return failure.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, reason);
+    return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name,
+                        input.fault != MapFault::kNone ? map_fault_reason(input)
+                        : map.error != 0               ? std::strerror(map.error)
+                                                       : "the file got shorter while it was read");
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
 
-  if (output.write_reports) {
+  if (options.write_reports) {
     ReportStream report;
-    open_report_stream(report, write_report_file, &report_file);
+    open_report_stream(report, write_report_file, &outcome.report);
     write_report_header(report, names.map_file_name, store.world, read_calendar_date());
     write_report_body(report, store);
     // Every write counts, not only the last: a report that lost bytes on a
     // full disk must not replace the old one.
     bool written = flush_report_stream(report);
-    if (!written) error = report_file.write_error;
-    if (!written || !commit_report_file(report_file, error)) {
-      return failure.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
+    if (!written) error = outcome.report.write_error;
+    if (!written || !sync_report_file(outcome.report, error)) {
+      return outcome.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
     }
-    say(kOutputMessage, names.report_shown);
-    if (replaces_a_file) run.reports.push_back({report_identity, map_identity, names.map_file_name});
   }
+  outcome.ok = true;
+}
+
+// The map of another thread whose report name leads to a report that an
+// earlier map of the run wrote meanwhile (e1m1.v1.map and e1m1.v2.map both
+// write e1m1.lev): the reason it is refused, as one thread would have
+// refused it when the report was opened, or "".
+std::string written_meanwhile(const RunFiles& run, const MapOutcome& outcome) {
+  FileIdentity found;
+  int error = 0;
+  if (outcome.report.temporary.empty() || !identify_path(outcome.report.target, found, error)) return "";
+  for (const RunFiles::Written& written : run.reports) {
+    if (found == written.report && !(written.map == outcome.map_identity)) {
+      return "already written for " + written.map_shown + " in this run";
+    }
+  }
+  return "";
+}
+
+// Puts the report in place and gives the map's counts or its error to the
+// run, in the order of the maps. `kept` holds the console lines of a map
+// handled on another thread. True when the map got its counts and report.
+bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, RunOutput& output,
+                const ConsoleLines* kept) {
+  const FileNames& names = outcome.names;
+  std::string refused = outcome.ok && kept != nullptr ? written_meanwhile(run, outcome) : "";
+  if (!refused.empty()) {
+    // One thread would have stopped at the report's opening: nothing that
+    // came after it shows.
+    outcome.fail(kWritingMessage, names.report_shown, names.report_shown, refused);
+  } else if (kept != nullptr) {
+    say_lines(*kept);
+  }
+  if (outcome.ok && options.write_reports) {
+    // A device written in place (/dev/null) loses nothing when it is
+    // written again; only a report that replaces a file counts as written.
+    bool replaces_a_file = !outcome.report.temporary.empty();
+    FileIdentity report_identity = outcome.report.identity;
+    int error = 0;
+    if (!place_report_file(outcome.report, error)) {
+      outcome.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
+    } else {
+      say(kOutputMessage, names.report_shown);
+      if (replaces_a_file) run.reports.push_back({report_identity, outcome.map_identity, names.map_file_name});
+    }
+  }
+  if (!outcome.ok) {
+    add_failed_to_run(output.tally);
+    if (output.json != nullptr) {
+      write_json_failed_map(*output.json, {outcome.argument, outcome.map, ""}, outcome.error, outcome.reason);
+    }
+    if (output.summary != nullptr) output.summary->push_back(SummaryLine{names.map_file_name, false, {}, 0, 0, 0});
+    return false;
+  }
+  const TallyStore& store = outcome.store;
   add_to_run(output.tally, store);
   if (output.json != nullptr) {
-    write_json_map(*output.json, {argument, map.path, output.write_reports ? names.report_file_name : ""}, store);
+    write_json_map(*output.json, {outcome.argument, outcome.map, options.write_reports ? names.report_file_name : ""},
+                   store);
   }
   if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_file_name, store));
   return true;
+}
+
+std::unique_ptr<MapOutcome> outcome_for(const std::string& argument) {
+  auto outcome = std::make_unique<MapOutcome>();
+  outcome->argument = argument;
+  outcome->names = derive_file_names(argument);
+  return outcome;
+}
+
+// The maps of a run on several threads, each map on one. The threads take
+// the maps in order, a few ahead of the one being finished, so that memory
+// holds only those; the finishing is this thread's, in order.
+struct MapWork {
+  const std::vector<std::string>& arguments;
+  RunFiles frozen;  // the run's maps; the reports are checked in order
+  MapOptions options;
+  std::size_t ahead;
+
+  struct Slot {
+    std::unique_ptr<MapOutcome> outcome;
+    ConsoleLines lines;
+    bool done = false;
+  };
+  std::vector<Slot> slots;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;      // under the mutex
+  std::size_t finished = 0;  // under the mutex
+
+  MapWork(const std::vector<std::string>& maps, const RunFiles& run, const MapOptions& map_options)
+      : arguments(maps), frozen{run.maps, {}}, options(map_options), ahead(2 * static_cast<std::size_t>(map_options.jobs)),
+        slots(maps.size()) {
+    options.jobs = 1;
+  }
+
+  void run() {
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return next >= arguments.size() || next < finished + ahead; });
+        if (next >= arguments.size()) return;
+        i = next++;
+      }
+      std::unique_ptr<MapOutcome> outcome = outcome_for(arguments[i]);
+      ConsoleLines lines;
+      {
+        ConsoleCapture capture(lines);
+        handle_map(frozen, options, *outcome);
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      slots[i].outcome = std::move(outcome);
+      slots[i].lines = std::move(lines);
+      slots[i].done = true;
+      changed.notify_all();
+    }
+  }
+};
+
+}  // namespace
+
+bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, const MapOptions& options,
+                  RunOutput& output) {
+  bool all_written = true;
+  if (options.jobs > 1 && arguments.size() > 1) {
+    MapWork work(arguments, run, options);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < options.jobs && static_cast<std::size_t>(t) < arguments.size(); ++t) {
+      try {
+        threads.emplace_back([&work] { work.run(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    if (!threads.empty()) {
+      for (std::size_t i = 0; i < arguments.size(); ++i) {
+        MapWork::Slot* slot;
+        {
+          std::unique_lock<std::mutex> lock(work.mutex);
+          work.changed.wait(lock, [&] { return work.slots[i].done; });
+          slot = &work.slots[i];
+        }
+        all_written = finish_map(*slot->outcome, run, work.options, output, &slot->lines) && all_written;
+        std::lock_guard<std::mutex> lock(work.mutex);
+        slot->outcome.reset();
+        slot->lines = ConsoleLines{};
+        ++work.finished;
+        work.changed.notify_all();
+      }
+      for (std::thread& thread : threads) thread.join();
+      return all_written;
+    }
+  }
+  // One at a time: each map's console lines as they happen.
+  for (const std::string& argument : arguments) {
+    std::unique_ptr<MapOutcome> outcome = outcome_for(argument);
+    handle_map(run, options, *outcome);
+    all_written = finish_map(*outcome, run, options, output, nullptr) && all_written;
+  }
+  return all_written;
 }
 
 }  // namespace tallymap

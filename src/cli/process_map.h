@@ -27,12 +27,17 @@ struct RunFiles {
   std::vector<Written> reports;
 };
 
-// What a run asks of each map beyond its report, and where the data goes.
+// What a run asks of each map, the same for all of them.
+struct MapOptions {
+  bool write_reports = true;   // false with --no-lev
+  bool counts_classes = false;  // for --json and --summary
+  int jobs = 1;                // threads: for one big map, or for the run's maps
+};
+
+// Where each map's counts go besides its report, in the order of the maps.
 struct RunOutput {
-  bool write_reports = true;          // false with --no-lev
-  JsonDocument* json = nullptr;       // --json
+  JsonDocument* json = nullptr;                 // --json
   std::vector<SummaryLine>* summary = nullptr;  // --summary
-  int jobs = 1;  // threads for a big map
   RunTally tally;
 };
 
@@ -46,11 +51,13 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments);
 // file was there before.
 std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found);
 
-// Finds and opens the map that `argument` names, scans it and puts its
-// report in place, with the console lines of each step, and gives its
-// counts or its error to `output`. True when the map got its counts (and
-// its report, when reports are written); the report is then one of
-// `run`'s. The banner has been written.
-bool process_map(const std::string& argument, RunFiles& run, RunOutput& output);
+// Finds, opens and scans the map of each argument and puts its report in
+// place, with the console lines of each step, and gives its counts or its
+// error to `output`, in the order of the arguments. The maps may be
+// handled on several threads; the console, the reports and the data
+// output are then as one thread's. True when every map got its counts
+// (and its report, when reports are written). The banner has been written.
+bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, const MapOptions& options,
+                  RunOutput& output);
 
 }  // namespace tallymap

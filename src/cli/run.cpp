@@ -137,11 +137,13 @@ void say_data_output_failed(const char* message, const std::string& name, const 
 
 // Each map on its own, in order; a failing map does not stop the others.
 // The data output, when asked for, gets every map's counts or error.
-int process_maps(const Options& options) {
+int process_run(const Options& options) {
   RunFiles run = find_run_maps(options.maps);
   RunOutput output;
-  output.write_reports = options.write_reports;
-  output.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
+  MapOptions map_options;
+  map_options.write_reports = options.write_reports;
+  map_options.counts_classes = options.json || options.summary;
+  map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   std::vector<SummaryLine> summary;
   if (options.summary) output.summary = &summary;
 
@@ -167,8 +169,7 @@ int process_maps(const Options& options) {
     output.json = &document;
   }
 
-  bool all_written = true;
-  for (const std::string& map : options.maps) all_written = process_map(map, run, output) && all_written;
+  bool all_written = process_maps(options.maps, run, map_options, output);
 
   if (options.json) {
     bool written = close_json_document(document, output.tally);
@@ -217,7 +218,7 @@ int status_of(Request request, const Options& options) {
     explain("no map file", "a map file name is needed; try tallymap --help");
     return kFailureStatus;
   }
-  return process_maps(options);
+  return process_run(options);
 }
 
 }  // namespace

@@ -40,25 +40,28 @@ bool write_report_file(void* context, const char* data, std::size_t size) {
   return true;
 }
 
-bool commit_report_file(ReportFile& file, int& error) {
-  if (file.temporary.empty()) {
-    // In place: a device has nothing to sync, and its close tells the rest.
-    bool closed = close_file(file.fd);
-    if (!closed) error = errno;
-    file.fd = -1;
-    return closed;
-  }
-  bool ok = system::sync_to_disk(file.fd);
+bool sync_report_file(ReportFile& file, int& error) {
+  bool ok = file.temporary.empty() || system::sync_to_disk(file.fd);
   if (!ok) error = errno;
+  // In place: a device has nothing to sync, and its close tells the rest.
   if (!close_file(file.fd) && ok) {
     ok = false;
     error = errno;
   }
   file.fd = -1;
-  if (ok && !system::replace(file.temporary, file.target, error)) ok = false;
+  return ok;
+}
+
+bool place_report_file(ReportFile& file, int& error) {
+  if (file.temporary.empty()) return true;
+  bool ok = system::replace(file.temporary, file.target, error);
   system::release_temporary(file.temporary, !ok);
   file.temporary.clear();
   return ok;
+}
+
+bool commit_report_file(ReportFile& file, int& error) {
+  return sync_report_file(file, error) && place_report_file(file, error);
 }
 
 }  // namespace tallymap

@@ -64,11 +64,22 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
 // file is then removed and the target keeps what it held.
 bool commit_report_file(ReportFile& file, int& error);
 
+// The commit in its two steps, for a run whose maps are handled on several
+// threads: the sync and the close on the map's thread, and the replacing,
+// in the order of the maps, once the run has checked the target.
+bool sync_report_file(ReportFile& file, int& error);
+bool place_report_file(ReportFile& file, int& error);
+
 // The sink for the report stream: context points at the ReportFile.
 bool write_report_file(void* context, const char* data, std::size_t size);
 
 // What each system gives the shared commit.
 namespace report_file_system {
+
+// How many temporary files may be in flight at once, each removed by an
+// interruption: the reports of the maps that a run's threads handle, and
+// the data output.
+constexpr int kTemporarySlots = 40;
 
 // Writes some of the bytes: how many, or -1 with the reason in errno.
 long write_some(int fd, const char* data, std::size_t size);

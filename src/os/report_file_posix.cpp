@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,14 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr char kTemporaryTail[] = ".tmp-XXXXXX";
 
-// The temporary file that a signal must remove. Set and cleared with the
-// signals blocked; read only by the handler.
-const char* volatile g_temporary_to_remove = nullptr;
+// The temporary files that a signal must remove: every report in flight
+// on the run's threads, and the data output's. A slot is taken and given
+// back under the mutex, with the signals blocked in that thread; the
+// handler only reads the slots, on whatever thread the signal arrives.
+std::atomic<const char*> g_temporaries[report_file_system::kTemporarySlots];
+std::mutex g_temporaries_mutex;
+
+static_assert(std::atomic<const char*>::is_always_lock_free, "the handler reads the slots");
 
 // Every signal whose default action ends the process and that a program
 // may catch (SIGKILL and SIGSTOP it cannot), the real-time ones besides.
@@ -51,8 +58,10 @@ void for_each_cleanup_signal(Visit visit) {
 }
 
 extern "C" void remove_temporary_and_die(int signal_number) {
-  const char* path = g_temporary_to_remove;
-  if (path != nullptr) ::unlink(path);
+  for (std::atomic<const char*>& slot : g_temporaries) {
+    const char* path = slot.load();
+    if (path != nullptr) ::unlink(path);
+  }
   // Die of the same signal, so that the shell sees the usual status.
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
@@ -211,7 +220,15 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
   }
   file.fd = fd;
   file.temporary = temporary;
-  g_temporary_to_remove = file.temporary.c_str();
+  {
+    std::lock_guard<std::mutex> lock(g_temporaries_mutex);
+    for (std::atomic<const char*>& slot : g_temporaries) {
+      if (slot.load() == nullptr) {
+        slot.store(file.temporary.c_str());
+        break;
+      }
+    }
+  }
   identify_file(fd, file.identity);
   // The replacement keeps the old report's owner, group and permission
   // bits; a new report gets what a plain create would have given it. A
@@ -254,7 +271,10 @@ bool replace(const std::string& temporary, const std::string& target, int& error
 void release_temporary(const std::string& temporary, bool remove) {
   SignalsBlocked blocked;
   if (remove) ::unlink(temporary.c_str());
-  g_temporary_to_remove = nullptr;
+  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
+  for (std::atomic<const char*>& slot : g_temporaries) {
+    if (slot.load() == temporary.c_str()) slot.store(nullptr);
+  }
 }
 
 }  // namespace report_file_system

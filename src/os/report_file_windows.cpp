@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <mutex>
 
 #include "os/report_file.h"
 #include "os/windows_text.h"
@@ -16,31 +17,50 @@ constexpr int kMaxNameTries = 100;
 constexpr DWORD kMaxRenameWaitMs = 512;  // about one second of tries in all
 constexpr std::size_t kMaxTemporaryChars = 32768;  // the longest path Windows takes
 
-// The temporary file that Ctrl-C or closing the console must remove. The
-// console control handler runs on a thread of its own, so the name is
-// published only while g_temporary_set is 1.
-wchar_t g_temporary[kMaxTemporaryChars];
-volatile LONG g_temporary_set = 0;
+// The temporary files that Ctrl-C or closing the console must remove: every
+// report in flight on the run's threads, and the data output's. The
+// console control handler runs on a thread of its own, so a slot's name is
+// published only while its flag is 1; slots are taken and given back under
+// the mutex.
+using report_file_system::kTemporarySlots;
+wchar_t g_temporaries[kTemporarySlots][kMaxTemporaryChars];
+volatile LONG g_temporary_set[kTemporarySlots] = {};
+std::mutex g_temporaries_mutex;
 
 BOOL WINAPI remove_temporary_on_break(DWORD) {
-  if (InterlockedCompareExchange(&g_temporary_set, 1, 1) == 1) DeleteFileW(g_temporary);
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (InterlockedCompareExchange(&g_temporary_set[i], 1, 1) == 1) DeleteFileW(g_temporaries[i]);
+  }
   return FALSE;  // and let the default handler end the process
 }
 
 void publish_temporary(const std::wstring& path) {
+  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
   // The handler belongs to the process: added once for all its maps.
   static bool installed = false;
   if (!installed) {
     installed = true;
     SetConsoleCtrlHandler(remove_temporary_on_break, TRUE);
   }
-  InterlockedExchange(&g_temporary_set, 0);
   if (path.size() >= kMaxTemporaryChars) return;
-  std::wmemcpy(g_temporary, path.c_str(), path.size() + 1);
-  InterlockedExchange(&g_temporary_set, 1);
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (g_temporary_set[i] == 0) {
+      std::wmemcpy(g_temporaries[i], path.c_str(), path.size() + 1);
+      InterlockedExchange(&g_temporary_set[i], 1);
+      return;
+    }
+  }
 }
 
-void forget_temporary() { InterlockedExchange(&g_temporary_set, 0); }
+void forget_temporary(const std::wstring& path) {
+  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (g_temporary_set[i] == 1 && path == g_temporaries[i]) {
+      InterlockedExchange(&g_temporary_set[i], 0);
+      return;
+    }
+  }
+}
 
 // The file a report name leads to: a symbolic link (a reparse point) is
 // followed to its final target, which the report then replaces.
@@ -168,8 +188,9 @@ bool replace(const std::string& temporary, const std::string& target, int& error
 }
 
 void release_temporary(const std::string& temporary, bool remove) {
-  forget_temporary();
-  if (remove) DeleteFileW(wide_from_utf8(temporary).c_str());
+  std::wstring path = wide_from_utf8(temporary);
+  forget_temporary(path);
+  if (remove) DeleteFileW(path.c_str());
 }
 
 }  // namespace report_file_system
