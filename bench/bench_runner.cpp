@@ -3,13 +3,20 @@
 // table of ratios with the tool's peak memory:
 //   - a small map (the example keep.map, 3 KB): the whole process, start-up
 //     and the report's temporary file, fsync and rename included;
-//   - a map of about 256 MB with the corpus's mix of lines;
-//   - a map of one million deathmatch spawn points (70 MB, a 23 MB report).
+//   - a map of about 256 MB with the corpus's mix of lines, on the default
+//     threads and on one;
+//   - a map of one million deathmatch spawn points (63 MB, a 23 MB report).
 // `grep -c -F` with every table text is shown beside the big map, as the
 // plain way to look for the same names.
-// Any further map files each get a row of their own, against wc -l.
-//   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP...]
+// Any further map file gets two rows, default threads and one, against
+// wc -l; a further folder gets one: all its maps in one run, against the
+// floor of writing their reports one at a time (tallymap_write_floor) plus
+// wc -l of the maps.
+//   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP|FOLDER...]
+#include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +48,8 @@ Sample run(const std::vector<std::string>& argv, const std::string& cwd) {
     // Not /dev/null: GNU grep stops at the first match when it sees that.
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
+    int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errors, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -79,31 +88,60 @@ struct Result {
   long rss_kib;
 };
 
-// `rounds` alternating runs of the tool on NAME.map and of `other`, after
-// one untimed run of each so that both find the map in the page cache.
-Result compare(const std::string& tool, const std::string& name, const std::vector<std::string>& other,
+// `rounds` alternating runs of the tool and of the others, whose times add
+// up, after one untimed run of each so that all find their files in the
+// page cache.
+Result compare(const std::vector<std::string>& tool, const std::vector<std::vector<std::string>>& others,
                const std::string& work, int rounds) {
-  run({tool, name}, work);
-  run(other, work);
+  run(tool, work);
+  for (const auto& other : others) run(other, work);
   std::vector<double> t_tool, t_other;
   long rss = 0;
   for (int i = 0; i < rounds; ++i) {
-    Sample s = run({tool, name}, work);
+    Sample s = run(tool, work);
     t_tool.push_back(s.seconds);
     rss = std::max(rss, s.peak_rss_kib);
-    t_other.push_back(run(other, work).seconds);
+    double other = 0;
+    for (const auto& command : others) other += run(command, work).seconds;
+    t_other.push_back(other);
   }
   return {median(t_tool), median(t_other), rss};
+}
+
+// The .map files of a folder, sorted.
+std::vector<std::string> maps_in(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void row(const char* map, const Result& r, const char* target, double megabytes = 0) {
+  std::printf("%-34s %8.3f s  %7.3f s  %6.2f  %-8s %6.1f MiB", map, r.tool_s, r.other_s, r.tool_s / r.other_s,
+              target, mib(r.rss_kib));
+  if (megabytes > 0) std::printf(" %5.0f MB/s", megabytes / r.tool_s);
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP|FOLDER...]\n", argv[0]);
     return 2;
   }
   std::string tool = argv[1], examples = argv[2], work = argv[3];
+  // Beside this program; the folder rows run in the folder.
+  char* runner = realpath(argv[0], nullptr);
+  std::string floor = runner == nullptr ? "tallymap_write_floor" : std::string(runner);
+  floor = floor.substr(0, floor.rfind('/') + 1) + "tallymap_write_floor";
+  std::free(runner);
   std::size_t megabytes = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 256;
   int rounds = argc > 5 ? std::atoi(argv[5]) : 7;
   constexpr int kSmallRounds = 41;  // a run of a millisecond needs many to settle
@@ -119,9 +157,11 @@ int main(int argc, char** argv) {
   spit(work + "/patterns.txt", tallymap::bench::table_texts());
   tallymap::bench::LineMix mix = tallymap::bench::line_mix(big);
   double big_mb = static_cast<double>(big.size()) / 1e6, spawn_mb = static_cast<double>(spawns.size()) / 1e6;
-  std::printf("maps in %s: big.map %.1f MB, %.0f bytes a line, %.0f%% brush faces "
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  std::printf("%d cores; maps in %s: big.map %.1f MB, %.0f bytes a line, %.0f%% brush faces "
               "(the corpus's real maps: 69 bytes, 52%%); spawns.map %.1f MB; small.map %zu bytes\n",
-              work.c_str(), big_mb, mix.bytes_per_line, 100 * mix.brush_face_share, spawn_mb, maps[1].size());
+              cores, work.c_str(), big_mb, mix.bytes_per_line, 100 * mix.brush_face_share, spawn_mb, maps[1].size());
   big.clear();
   big.shrink_to_fit();
   spawns.clear();
@@ -129,40 +169,56 @@ int main(int argc, char** argv) {
   // Let the kernel write the new files back before anything is timed.
   sync();
 
-  Result small = compare(tool, "small", {"wc", "-l", "small.map"}, work, kSmallRounds);
-  Result large = compare(tool, "big", {"wc", "-l", "big.map"}, work, rounds);
-  Result grep = compare(tool, "big", {"grep", "-c", "-F", "-f", "patterns.txt", "big.map"}, work, rounds);
-  Result many = compare(tool, "spawns", {"wc", "-l", "spawns.map"}, work, rounds);
-  std::vector<std::pair<std::string, Result>> extras;
-  for (int i = 6; i < argc; ++i) {
-    std::string name = "extra" + std::to_string(i - 6);
-    std::string path = work + "/" + name + ".map";
-    if (symlink(argv[i], path.c_str()) != 0) {
-      std::fprintf(stderr, "cannot link %s\n", argv[i]);
-      return 1;
-    }
-    extras.emplace_back(argv[i], compare(tool, name, {"wc", "-l", name + ".map"}, work, rounds));
-  }
+  auto tool_on = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), tool);
+    return args;
+  };
+  Result small = compare(tool_on({"small"}), {{"wc", "-l", "small.map"}}, work, kSmallRounds);
+  Result large = compare(tool_on({"big"}), {{"wc", "-l", "big.map"}}, work, rounds);
+  Result large_one = compare(tool_on({"-j", "1", "big"}), {{"wc", "-l", "big.map"}}, work, rounds);
+  Result grep = compare(tool_on({"big"}), {{"grep", "-c", "-F", "-f", "patterns.txt", "big.map"}}, work, rounds);
+  Result many = compare(tool_on({"spawns"}), {{"wc", "-l", "spawns.map"}}, work, rounds);
 
   std::printf("\nmedians of alternating rounds (%d for the small map, %d for the others); "
               "the targets are the README's, section Speed:\n",
               kSmallRounds, rounds);
-  std::printf("%-26s %10s %10s %7s %-10s %10s %s\n", "map", "tallymap", "wc -l", "ratio", "target", "peak RSS",
-              "throughput");
-  std::printf("%-26s %8.2f ms %7.2f ms %7.2f %-10s %6.1f MiB\n", "small, 3 KB", small.tool_s * 1e3,
+  std::printf("%-34s %10s %10s %7s  %-8s %10s\n", "map", "tallymap", "against", "ratio", "target", "peak RSS");
+  std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, 3 KB, against wc -l", small.tool_s * 1e3,
               small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
-  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s\n", "big, made from examples", large.tool_s,
-              large.other_s, large.tool_s / large.other_s, "<= 2.0", mib(large.rss_kib), big_mb / large.tool_s);
-  std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB %5.0f MB/s (target >= 500)\n", "1M spawns",
-              many.tool_s, many.other_s, many.tool_s / many.other_s, "", mib(many.rss_kib),
-              spawn_mb / many.tool_s);
-  for (const auto& [path, r] : extras) {
-    std::printf("%-26s %8.3f s  %7.3f s  %7.2f %-10s %6.1f MiB\n", path.substr(path.rfind('/') + 1).substr(0, 26).c_str(),
-                r.tool_s, r.other_s, r.tool_s / r.other_s, "", mib(r.rss_kib));
+  row("big, made from examples", large, "<= 1.2", big_mb);
+  row("the same, -j 1", large_one, "", big_mb);
+  row("1M spawns (>= 500 MB/s, <= 24 MiB)", many, "", spawn_mb);
+  for (int i = 6; i < argc; ++i) {
+    std::string path = argv[i];
+    std::string shown = path.substr(path.find_last_of('/', path.size() - 2) + 1).substr(0, 20);
+    std::vector<std::string> folder_maps = maps_in(path);
+    if (!folder_maps.empty()) {
+      // A folder: all its maps in one run, against the floor of writing
+      // their reports one at a time, plus wc -l of the maps.
+      std::vector<std::string> wc = {"wc", "-l"};
+      wc.insert(wc.end(), folder_maps.begin(), folder_maps.end());
+      std::vector<std::string> args = folder_maps;
+      args.insert(args.begin(), tool);
+      run(args, path);  // the reports whose sizes the floor writes
+      Result r = compare(args, {{floor, "."}, wc}, path, rounds);
+      row((shown + " " + std::to_string(folder_maps.size()) + " maps, vs floor+wc").c_str(), r, "<= 0.8");
+      continue;
+    }
+    std::string name = "extra" + std::to_string(i - 6);
+    std::string link = work + "/" + name + ".map";
+    if (symlink(argv[i], link.c_str()) != 0) {
+      std::fprintf(stderr, "cannot link %s\n", argv[i]);
+      return 1;
+    }
+    double mb = 0;
+    struct stat info {};
+    if (stat(argv[i], &info) == 0) mb = static_cast<double>(info.st_size) / 1e6;
+    row((shown + " (RSS <= 16 MiB)").c_str(), compare(tool_on({name}), {{"wc", "-l", name + ".map"}}, work, rounds),
+        "<= 0.8", mb);
+    row((shown + ", -j 1").c_str(), compare(tool_on({"-j", "1", name}), {{"wc", "-l", name + ".map"}}, work, rounds),
+        "<= 2.0", mb);
   }
   std::printf("big map against grep -c -F of every table text: %.3f s against %.3f s, ratio %.2f\n", grep.tool_s,
               grep.other_s, grep.tool_s / grep.other_s);
-  std::printf("peak RSS, big map less small map: %.1f MiB (target <= 2); 1M spawns: %.1f MiB (target <= 24)\n",
-              mib(large.rss_kib - small.rss_kib), mib(many.rss_kib));
   return 0;
 }

@@ -6,11 +6,7 @@ namespace tallymap {
 namespace {
 
 constexpr int kSpawnsPerLine = 3;
-// The spawn list is formatted into a buffer of this size and handed to the
-// report stream whole: a million spawn points make a 23 MB list, and one
-// stream call per number took most of that run's time.
-constexpr std::size_t kSpawnBufferBytes = 16 * 1024;
-constexpr std::size_t kLongestSpawnChars = 3 * 11 + 12 + 1;  // three of -2147483648, the frame, a line break
+constexpr std::size_t kLongestSpawnChars = 3 * 11 + 12 + 2;  // three of -2147483648, the frame, CR LF
 
 // "%4d" into `out`: right-aligned in at least four characters, never cut.
 char* put_number(char* out, std::int32_t value) {
@@ -28,32 +24,29 @@ char* put_number(char* out, std::int32_t value) {
   return out;
 }
 
-// "   ( %4d, %4d, %4d )", and "\n" after every third entry.
+// "   ( %4d, %4d, %4d )", and CR LF after every third entry.
 char* put_spawn(char* out, const Origin& origin, bool ends_line) {
   out = put_number(std::copy_n("   ( ", 5, out), origin.x);
   out = put_number(std::copy_n(", ", 2, out), origin.y);
   out = put_number(std::copy_n(", ", 2, out), origin.z);
   out = std::copy_n(" )", 2, out);
-  if (ends_line) *out++ = '\n';
+  if (ends_line) out = std::copy_n("\r\n", 2, out);
   return out;
 }
 
+// Straight into the stream's buffer, in its CR LF lines: a million spawn
+// points make a 23 MB list, most of such a run's time.
 void write_spawn_list(ReportStream& report, const TallyStore& store) {
-  char buffer[kSpawnBufferBytes];
-  char* out = buffer;
   // The points in list order; those whose entity was never committed, past
   // the list's end, stand at 0 0 0.
   auto point = store.deathmatch.begin();
   for (std::int64_t i = 0; i <= store.last_deathmatch_index; ++i) {
-    if (static_cast<std::size_t>(out - buffer) > kSpawnBufferBytes - kLongestSpawnChars) {
-      report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
-      out = buffer;
-    }
     Origin origin;
     if (point != store.deathmatch.end()) origin = *point++;
-    out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
+    char* start = report_room(report, kLongestSpawnChars);
+    char* end = put_spawn(start, origin, (i + 1) % kSpawnsPerLine == 0);
+    report_advance(report, static_cast<std::size_t>(end - start));
   }
-  report_lines(report, buffer, static_cast<std::size_t>(out - buffer));
 }
 
 }  // namespace

@@ -32,19 +32,12 @@ void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context
   stream.failed = false;
 }
 
-void report_lines(ReportStream& s, const char* text, std::size_t size) {
-  const char* end = text + size;
-  while (text < end) {
-    const char* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
-    std::size_t run = static_cast<std::size_t>((lf ? lf : end) - text);
-    put(s, text, run);
-    text += run;
-    if (lf) {
-      put(s, "\r\n", 2);
-      ++text;
-    }
-  }
+char* report_room(ReportStream& s, std::size_t size) {
+  if (kReportBufferBytes - s.used < size) flush_report_stream(s);
+  return s.buffer + s.used;
 }
+
+void report_advance(ReportStream& s, std::size_t size) { s.used += size; }
 
 void report_printf(ReportStream& s, const char* format, ...) {
   // The line ends go into the format, not the result, so that "%s" text

@@ -35,9 +35,12 @@ void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context
 // or the command line) goes out byte for byte, a line feed in it included.
 void report_printf(ReportStream& stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Text already formatted in the report's terms, each "\n" in it written as
-// CR LF: for the spawn list, which formats a million entries faster itself.
-void report_lines(ReportStream& stream, const char* text, std::size_t size);
+// Room for `size` more bytes (at most kReportFormatBytes) at the end of the
+// stream's buffer, for text formatted in place with its line ends already
+// CR LF; report_advance then takes the bytes written there. For the spawn
+// list, whose million entries are written faster so than through a format.
+char* report_room(ReportStream& stream, std::size_t size);
+void report_advance(ReportStream& stream, std::size_t size);
 
 // Hands the buffered bytes to the sink; false when any write has failed.
 bool flush_report_stream(ReportStream& stream);
