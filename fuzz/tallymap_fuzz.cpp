@@ -3,6 +3,8 @@
 // The scan runs twice, with the tool's block size and with a tiny one that
 // sends every line down the byte-by-byte path; the two reports must agree.
 // Then every line's match is checked against a plain substring search.
+// The bytes are cut into chunks of a few bytes and scanned on threads,
+// whose fold must give the same report again.
 // Last, the bytes go into a compiled map's entity lump under each header
 // kind, whose count must be that of the text up to the lump's first NUL,
 // and behind each bare header, where anything may stand.
@@ -16,6 +18,7 @@
 
 #include "read/map_input.h"
 #include "read/map_stream_internal.h"
+#include "scan/map_chunks_internal.h"
 #include "report/report_internal.h"
 #include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
@@ -104,6 +107,15 @@ std::string compiled_report(const std::string& file) {
   return report_of(store);
 }
 
+// The report of the bytes scanned in chunks on `jobs` threads.
+std::string chunked_report(const std::uint8_t* data, std::size_t size, const tallymap::ChunkPlan& plan, int jobs) {
+  tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
+  tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
+  tallymap::TallyStore store;
+  if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();
+  return report_of(store);
+}
+
 void check_compiled(const std::uint8_t* data, std::size_t size, const std::string& text_report) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const tallymap::testing::CompiledKind& kind : tallymap::testing::kCompiledKinds) {
@@ -127,6 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole != report_for(data, size, 4096, true)) std::abort();  // passing over quiet lines changed a count
   if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
   check_matcher(data, size);
+  // The fold differs from one thread: with the chunks scanned in turn,
+  // and on three threads.
+  if (chunked_report(data, size, tallymap::ChunkPlan{17, false}, 1) != whole) std::abort();
+  if (chunked_report(data, size, tallymap::ChunkPlan{61, false}, 3) != whole) std::abort();
   const void* nul = std::memchr(data, 0, size);
   std::size_t text_size = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
   check_compiled(data, size, text_size == size ? whole : report_for(data, text_size, tallymap::kDefaultMapBlockBytes));

@@ -68,21 +68,23 @@ extern "C" void remove_temporary_and_die(int signal_number) {
 }
 
 void install_cleanup_handlers() {
-  // Signal dispositions belong to the process: set once for all its maps.
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  ::signal(SIGXFSZ, SIG_IGN);
-  for_each_cleanup_signal([](int signal_number) {
-    struct sigaction old {};
-    ::sigaction(signal_number, nullptr, &old);
-    // A shell that starts a background job ignores SIGINT for it; keep that.
-    if (old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = remove_temporary_and_die;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, nullptr);
-  });
+  // Signal dispositions belong to the process: set once for all its maps,
+  // whichever of the run's threads opens the first report.
+  static const bool installed = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    for_each_cleanup_signal([](int signal_number) {
+      struct sigaction old {};
+      ::sigaction(signal_number, nullptr, &old);
+      // A shell that starts a background job ignores SIGINT for it; keep that.
+      if (old.sa_handler == SIG_IGN) return;
+      struct sigaction action {};
+      action.sa_handler = remove_temporary_and_die;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal_number, &action, nullptr);
+    });
+    return true;
+  }();
+  (void)installed;
 }
 
 // Blocks the cleanup signals while the temporary file and its name for the
@@ -93,9 +95,9 @@ struct SignalsBlocked {
     sigset_t block;
     sigemptyset(&block);
     for_each_cleanup_signal([&](int signal_number) { sigaddset(&block, signal_number); });
-    ::sigprocmask(SIG_BLOCK, &block, &old);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old);
   }
-  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
 };
 
 // The directory part of a path, up to and including its last separator.

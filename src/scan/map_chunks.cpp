@@ -48,10 +48,10 @@ int opens_entity(const char* text, std::size_t size, std::size_t i) {
 
 // The first cut in [from, limit): the start of a line (after an LF) that
 // the plan cuts at, or `limit` when there is none.
+// `window` is the buffer the bytes are read into, a few pages.
 std::uint64_t find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::uint64_t limit,
-                       const ChunkPlan& plan) {
-  constexpr std::size_t kWindowBytes = 64 * 1024;
-  std::vector<char> window(kWindowBytes);
+                       const ChunkPlan& plan, std::vector<char>& window) {
+  const std::size_t kWindowBytes = window.size();
   // The LF before a cut is the byte before it.
   std::uint64_t pos = from - 1;
   while (pos + 1 < limit) {
@@ -87,17 +87,23 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
 // the map, where the map's was `base` at the chunk's start.
 std::int32_t map_index(std::int32_t base, std::int32_t chunk_index) { return wrapping_add(base, wrapping_add(chunk_index, 1)); }
 
+// The origin `before` with the parts that the chunk set (`set`) from `seen`.
+Origin continued(const Origin& before, const Origin& seen, unsigned set) {
+  return {set & 1 ? seen.x : before.x, set & 2 ? seen.y : before.y, set & 4 ? seen.z : before.z};
+}
+
 // The entity pending at a chunk's start, `before`, as the chunk's lines
 // left it: what they set replaces it, and classification stays closed
 // once a row is pending.
-PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, bool spawnflags_set, bool origin_set) {
+PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, bool spawnflags_set,
+                        unsigned origin_set) {
   PendingEntity entity = seen;
   bool row_before = std::any_of(std::begin(before.rows), std::end(before.rows), [](int row) { return row >= 0; });
   if (row_before) std::copy(std::begin(before.rows), std::end(before.rows), entity.rows);
   entity.deathmatch = before.deathmatch || seen.deathmatch;
   entity.worldspawn = before.worldspawn || seen.worldspawn;
   if (!spawnflags_set) entity.spawnflags = before.spawnflags;
-  if (!origin_set) entity.origin = before.origin;
+  entity.origin = continued(before.origin, seen.origin, origin_set);
   if (!seen.has_classname) {
     entity.has_classname = before.has_classname;
     entity.classname_size = before.classname_size;
@@ -131,14 +137,15 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   const WorldInfo world_before = state.world;
 
   // The chunk's spawn points at their places in the map's list; those
-  // committed before the chunk's first origin line get the origin from
-  // before it. Entries go as they are placed, so memory stays flat.
+  // committed before the chunk's origin lines set all of x, y and z get the
+  // rest from before it. Entries go as they are placed, so memory stays
+  // flat.
   auto from_before = start.origin_from_before.begin();
   for (std::int32_t i = 0; !chunk.store.deathmatch.empty(); ++i) {
     Origin origin = chunk.store.deathmatch.front();
     chunk.store.deathmatch.pop_front();
-    if (from_before != start.origin_from_before.end() && *from_before == i) {
-      origin = origin_before;
+    if (from_before != start.origin_from_before.end() && from_before->index == i) {
+      origin = continued(origin_before, origin, from_before->origin_set);
       ++from_before;
     }
     place_spawn_point(store, map_index(base, i), origin);
@@ -151,7 +158,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
     commit_entity(first, continued(world_before, start.first_world, start.first_world_set), store,
                   start.first_closes_entity);
     state.pending = chunk.state.pending;
-    if (!start.origin_set) state.pending.origin = origin_before;
+    state.pending.origin = continued(origin_before, chunk.state.pending.origin, start.origin_set);
   } else {
     state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set);
   }
@@ -231,8 +238,9 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
 bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
   std::vector<std::unique_ptr<Chunk>> chunks;
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
+  std::vector<char> window(4096);
   for (std::uint64_t begin = 0; begin < size;) {
-    std::uint64_t end = begin + step >= size ? size : find_cut(file, size, begin + step, size, plan);
+    std::uint64_t end = begin + step >= size ? size : find_cut(file, size, begin + step, size, plan, window);
     chunks.push_back(std::make_unique<Chunk>());
     chunks.back()->begin = begin;
     chunks.back()->end = end;
@@ -241,7 +249,8 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   const bool counts_classes = store.counts_classes;
   ChunkWork work(file, chunks, counts_classes);
   std::vector<std::thread> threads;
-  for (int t = 0; t < jobs && static_cast<std::size_t>(t) < chunks.size(); ++t) {
+  // One job: the chunks are scanned here, each before its fold.
+  for (int t = 0; jobs > 1 && t < jobs && static_cast<std::size_t>(t) < chunks.size(); ++t) {
     try {
       threads.emplace_back([&work] { work.run(); });
     } catch (const std::system_error&) {

@@ -192,8 +192,8 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
     pending = PendingEntity{};
     pending.origin = origin;
   } else {
-    if (pending.deathmatch && !chunk.origin_set && store.last_deathmatch_index >= 0) {
-      chunk.origin_from_before.push_back(store.last_deathmatch_index);
+    if (pending.deathmatch && chunk.origin_set != kWholeOrigin && store.last_deathmatch_index >= 0) {
+      chunk.origin_from_before.push_back({store.last_deathmatch_index, chunk.origin_set});
     }
     if (pending.worldspawn) {
       chunk.world_committed = true;
@@ -240,8 +240,8 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
   switch (key.action) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
-      read_numbers(text, size, key.value_from, xyz, 3);
-      if (state.chunk != nullptr) state.chunk->origin_set = true;
+      int read = read_numbers(text, size, key.value_from, xyz, 3);
+      if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
       break;
     }
     case kReadSpawnflags: {

@@ -26,6 +26,7 @@ struct PendingEntity {
 
 // The four world values as bits, for what a chunk has set of them.
 enum WorldValueBit : unsigned { kWadBit = 1, kMessageBit = 2, kWorldtypeBit = 4, kSoundsBit = 8 };
+constexpr unsigned kWholeOrigin = 7;  // x, y and z
 
 // What a chunk of a map, scanned on its own from a line start, cannot know
 // of the map before it, kept so that the fold (scan/map_chunks.cpp) can
@@ -40,16 +41,22 @@ struct ChunkStart {
   PendingEntity first;
   bool first_closes_entity = false;
   bool first_spawnflags_set = false;
-  bool first_origin_set = false;
+  unsigned first_origin_set = 0;
   WorldInfo first_world;
   unsigned first_world_set = 0;
   std::int32_t first_deathmatch_index = -1;
   // Since the chunk began or its last commit: a spawnflags line was read.
   bool spawnflags_set = false;
-  // An origin line was read in the chunk. Spawn points committed before
-  // that carry the origin from before the chunk: their entries, in order.
-  bool origin_set = false;
-  std::vector<std::int32_t> origin_from_before;
+  // Which of the origin's x, y and z (bits 0, 1, 2) the chunk's origin
+  // lines set: a line of fewer than three numbers ("1 - 2") keeps the
+  // others. Spawn points committed before all three were set carry the
+  // rest from before the chunk: their entries, in order, with what was set.
+  unsigned origin_set = 0;
+  struct SpawnFromBefore {
+    std::int32_t index;
+    unsigned origin_set;
+  };
+  std::vector<SpawnFromBefore> origin_from_before;
   unsigned world_set = 0;  // the world values that the chunk set
   // A worldspawn commit after the first, and the world values that the
   // chunk had set by the last one.

@@ -62,6 +62,26 @@ const CommandCase kCommandCases[] = {
     {"the same report for two maps", {"a", "a.old"}, {"a.map", "a.old.map"},
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev"),
      "tallymap: a.lev: already written for A.MAP in this run\n", 255, {{"a.lev", "a.map"}}},
+    // On several threads the console, the reports and the refusals are as
+    // one thread's.
+    {"three maps on eight threads", {"-j", "8", "a", "gone", "c"}, {"a.map", "c.map"},
+     kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
+     "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
+    {"the same report for two maps on threads", {"-j8", "a", "a.old", "a.v2"}, {"a.map", "a.old.map", "a.v2.map"},
+     kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev") + not_for_writing("a.lev"),
+     "tallymap: a.lev: already written for A.MAP in this run\ntallymap: a.lev: already written for A.MAP in this run\n",
+     255, {{"a.lev", "a.map"}}},
+    {"one thread", {"--jobs", "1", "a", "b"}, {"a.map", "b.map"},
+     kBannerLines + done("A.MAP", "a.lev") + done("B.MAP", "b.lev"), "", 0, {{"a.lev", "a.map"}, {"b.lev", "b.map"}}},
+    {"more threads than there can be", {"--jobs=99", "a"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev"), "", 0,
+     {{"a.lev", "a.map"}}},
+    {"no threads", {"-j", "0", "a"}, {"a.map"}, kBannerLines + "ERROR: unknown option \"-j\"\n" + kUsage,
+     "tallymap: -j: needs a number of threads, 1 or more; try tallymap --help\n", 255, {}},
+    {"threads not a number", {"--jobs=two", "a"}, {"a.map"},
+     kBannerLines + "ERROR: unknown option \"--jobs=two\"\n" + kUsage,
+     "tallymap: --jobs=two: needs a number of threads, 1 or more; try tallymap --help\n", 255, {}},
+    {"threads missing", {"a", "-j"}, {"a.map"}, kBannerLines + "ERROR: unknown option \"-j\"\n" + kUsage,
+     "tallymap: -j: needs a number of threads, 1 or more; try tallymap --help\n", 255, {}},
     {"a map named twice", {"a", "a.map"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev") + done("A.MAP", "a.lev"),
      "", 0, {{"a.lev", "a.map"}}},
     {"-- before a name that begins with -", {"--", "-x"}, {"-x.map"}, kBannerLines + done("-X.MAP", "-x.lev"),
@@ -125,12 +145,39 @@ TEST(Help, BothSpellingsShowTheUsageText) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.console.rfind("Usage: tallymap [options] [--] <map file>...\n", 0), 0u) << result.console;
-    for (const char* part : {"-h, --help", "--version", "--json FILE", "--json -", "--no-lev", "--summary", "  --  ",
-                             ".lev", "man tallymap", "docs/tallymap.1"}) {
+    for (const char* part : {"-h, --help", "--version", "--json FILE", "--json -", "--no-lev", "--summary",
+                             "-j, --jobs N", "  --  ", ".lev", ".bsp", "man tallymap", "docs/tallymap.1"}) {
       EXPECT_NE(result.console.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>()) << "nothing is processed";
   }
+}
+
+// A map big enough to be scanned in chunks on threads, whose report and
+// document are those of one thread, byte for byte.
+TEST(Threads, ABigMapGivesOneThreadsReport) {
+  ScratchDir dir;
+  std::string map = "{\n\"classname\" \"worldspawn\"\n\"message\" \"big\"\n";
+  for (int b = 0; b < 20000; ++b) map += "{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n( 1 2 3 ) {trigger 0 1 1\n}\n";
+  map += "}\n";
+  const char* const kinds[] = {"info_player_deathmatch", "monster_ogre", "item_shells", "info_player_coop",
+                               "trigger_secret", "weapon_nailgun"};
+  for (int e = 0; e < 60000; ++e) {
+    map += "// entity " + std::to_string(e) + "\n{\n\"origin\" \"" + std::to_string(e) + " 1 2\"\n\"classname\" \"" +
+           kinds[e % 6] + "\"\n\"spawnflags\" \"" + std::to_string((e % 8) * 256) + "\"\n}\n";
+  }
+  ASSERT_GT(map.size(), std::size_t{5} << 20);
+  write_file(dir / "big.map", map);
+  std::string reports[2], documents[2];
+  for (int run = 0; run < 2; ++run) {
+    auto result = run_program(kBinary, {"-j", run == 0 ? "1" : "7", "--json", "big.json", "big"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_TRUE(read_file(dir / "big.lev", reports[run]));
+    ASSERT_TRUE(read_file(dir / "big.json", documents[run]));
+  }
+  EXPECT_EQ(reports[1], reports[0]);
+  EXPECT_EQ(documents[1], documents[0]);
+  EXPECT_NE(reports[0].find("Deathmatch spawns: 10000\r\n"), std::string::npos);
 }
 
 TEST(Console, LinesEndAsTheSystemExpects) {

@@ -85,6 +85,10 @@ const FoldCase kFoldCases[] = {
      "{\n\"origin\" \"1 2 3\"\n\"classname\" \"info_player_deathmatch\"\n}\n"
      "{\n\"classname\" \"info_player_deathmatch\"\n}\n{\n\"origin\" \"4 5 6\"\n}\n"
      "{\n\"classname\" \"info_player_deathmatch\"\n}\n"},
+    {"an origin of fewer than three numbers keeps the rest",
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"-2147483648 4294967297 +7\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"1 - 2\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"5\"\n}\n"},
     {"two deathmatch lines in one entity leave a gap",
      "{\n\"classname\" \"info_player_deathmatch\"\n\"target\" \"info_player_deathmatch\"\n\"origin\" \"7 8 9\"\n}\n"
      "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"1 1 1\"\n}\n"},
