@@ -1,6 +1,9 @@
 #include "scan/map_chunks.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <deque>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -16,11 +19,13 @@
 namespace tallymap {
 namespace {
 
-// One chunk of the map: bytes [begin, end), and what its own scan found.
+// One chunk of the map: bytes [begin, end), the depth its scan begins at,
+// and what its own scan found.
 struct Chunk {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
-  ScanState state;  // at the chunk's end
+  std::int32_t depth = 0;  // where the chunk most likely begins; the fold checks it
+  ScanState state;         // at the chunk's end
   ChunkStart start;
   TallyStore store;
   bool failed = false;
@@ -29,52 +34,83 @@ struct Chunk {
 
 // ---- cutting the map -----------------------------------------------------
 
-// Whether the line at text[i] opens an entity as every editor writes one:
-// "{" alone on its line (CR LF or LF), then a key line, indented or not.
-// A brush opens with a plane line, "brushDef" or "patchDef" instead.
-// -1 when the window ends before that is decided.
-int opens_entity(const char* text, std::size_t size, std::size_t i) {
-  if (i >= size) return -1;
-  if (text[i] != '{') return 0;
+// A line at which a chunk may begin, and the depth it most likely begins at.
+struct Cut {
+  std::uint64_t at;
+  std::int32_t depth;
+};
+
+enum class Opens { kNothing, kEntity, kBrush, kUndecided };
+
+// What the line at text[i] opens, as every editor writes it: "{" alone on
+// its line (LF or CR LF), then a key line for an entity, at depth 0, or a
+// plane line for a brush, at depth 1. Quake 3's brushDef holds its planes
+// in a block of its own, at depth 2: a "{" after a "brushDef" line is none.
+// kUndecided when the window ends first.
+Opens line_opens(const char* text, std::size_t size, std::size_t i) {
+  std::size_t line = i;
+  if (i >= size) return Opens::kUndecided;
+  if (text[i] != '{') return Opens::kNothing;
   ++i;
   if (i < size && text[i] == '\r') ++i;
-  if (i >= size) return -1;
-  if (text[i] != '\n') return 0;
+  if (i >= size) return Opens::kUndecided;
+  if (text[i] != '\n') return Opens::kNothing;
   ++i;
   while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= size) return -1;
-  return text[i] == '"' ? 1 : 0;
+  if (i >= size) return Opens::kUndecided;
+  if (text[i] == '"') return Opens::kEntity;
+  if (text[i] != '(') return Opens::kNothing;
+  // The line before: back over its line end to its start.
+  constexpr char kBrushDef[] = "brushDef";
+  std::size_t before = line >= 1 ? line - 1 : 0;  // the LF that ends it
+  if (before >= 1 && text[before - 1] == '\r') --before;
+  std::size_t start = before;
+  while (start > 0 && text[start - 1] != '\n') --start;
+  if (start == 0) return Opens::kNothing;  // not all of it in the window
+  while (start < before && (text[start] == ' ' || text[start] == '\t')) ++start;
+  bool brush_def = before - start >= sizeof kBrushDef - 1 && std::memcmp(text + start, kBrushDef, sizeof kBrushDef - 1) == 0;
+  return brush_def ? Opens::kNothing : Opens::kBrush;
 }
 
-// The first cut in [from, limit): the start of a line (after an LF) that
-// the plan cuts at, or `limit` when there is none.
-// `window` is the buffer the bytes are read into, a few pages.
-std::uint64_t find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::uint64_t limit,
-                       const ChunkPlan& plan, std::vector<char>& window) {
-  const std::size_t kWindowBytes = window.size();
-  // The LF before a cut is the byte before it.
-  std::uint64_t pos = from - 1;
-  while (pos + 1 < limit) {
-    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - pos));
+// The first cut in [from, limit): the start of a line that the plan cuts
+// at, or `limit` when there is none there. `window` is the buffer the bytes
+// are read into, a page or so; each window keeps the last bytes of the one
+// before, so that a line is judged with the line before it.
+Cut find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::uint64_t limit, const ChunkPlan& plan,
+             std::vector<char>& window) {
+  constexpr std::size_t kLookBack = 256;
+  std::uint64_t pos = from - std::min<std::uint64_t>(from, kLookBack);
+  while (pos < limit) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), size - pos));
     long n = file.read_at(file.context, window.data(), wanted, pos);
-    if (n <= 0) return limit;  // the chunk's own read will tell
+    if (n <= 0) break;  // the chunk's own read will tell
     auto got = static_cast<std::size_t>(n);
-    std::uint64_t next = pos + got;
-    for (std::size_t i = 0; i < got && pos + i + 1 < limit; ++i) {
-      if (window[i] != '\n') continue;
-      if (!plan.at_entity_starts) return pos + i + 1;
-      int opens = opens_entity(window.data(), got, i + 1);
-      if (opens == 1) return pos + i + 1;
-      // Undecided at the window's end: read again from this LF on, unless
-      // it began the window (an indent longer than that is no editor's).
-      if (opens == -1 && i > 0 && pos + got < size) {
-        next = pos + i;
+    const char* text = window.data();
+    std::uint64_t next = pos + got - std::min(kLookBack, got);
+    // The first line start to judge, with a byte before it in the window.
+    for (auto i = static_cast<std::size_t>(std::max(from, pos + 1) - pos); i < got && pos + i < limit; ++i) {
+      if (!plan.at_block_starts) {
+        if (text[i - 1] == '\n') return {pos + i, 0};
+        continue;
+      }
+      // Blocks open at a "{" at a line's start.
+      const void* brace = std::memchr(text + i, '{', got - i);
+      if (brace == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(brace) - text);
+      if (pos + i >= limit) break;
+      if (text[i - 1] != '\n') continue;
+      Opens opens = line_opens(text, got, i);
+      if (opens == Opens::kEntity) return {pos + i, 0};
+      if (opens == Opens::kBrush) return {pos + i, 1};
+      if (opens == Opens::kUndecided && i > kLookBack) {
+        next = pos + i - kLookBack;  // judged again in the next window
         break;
       }
     }
-    pos = next;
+    if (pos + got >= size) break;
+    pos = next > pos ? next : pos + got;
   }
-  return limit;
+  return {limit, 0};
 }
 
 // ---- the fold ------------------------------------------------------------
@@ -136,19 +172,38 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   const Origin origin_before = state.pending.origin;
   const WorldInfo world_before = state.world;
 
-  // The chunk's spawn points at their places in the map's list; those
-  // committed before the chunk's origin lines set all of x, y and z get the
-  // rest from before it. Entries go as they are placed, so memory stays
-  // flat.
-  auto from_before = start.origin_from_before.begin();
-  for (std::int32_t i = 0; !chunk.store.deathmatch.empty(); ++i) {
-    Origin origin = chunk.store.deathmatch.front();
-    chunk.store.deathmatch.pop_front();
-    if (from_before != start.origin_from_before.end() && from_before->index == i) {
-      origin = continued(origin_before, origin, from_before->origin_set);
-      ++from_before;
+  // The chunk's spawn points at their places in the map's list, right
+  // after those before it (a gap before them stays 0 0 0), moved over a
+  // block at a time; those committed before the chunk's origin lines set
+  // all of x, y and z get the rest from before it.
+  std::deque<Origin>& points = chunk.store.deathmatch;
+  const std::int64_t first_slot = std::int64_t{base} + 1;
+  if (first_slot + static_cast<std::int64_t>(points.size()) <= std::int64_t{INT32_MAX} + 1) {
+    auto at = static_cast<std::size_t>(first_slot);
+    if (!points.empty() && store.deathmatch.size() < at) store.deathmatch.resize(at);
+    while (!points.empty()) {
+      // A block's worth at a time, so that memory holds little of both.
+      constexpr std::size_t kMovedAtOnce = 4096;
+      std::size_t n = std::min(points.size(), kMovedAtOnce);
+      store.deathmatch.insert(store.deathmatch.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+      points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    place_spawn_point(store, map_index(base, i), origin);
+    for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
+      Origin& origin = store.deathmatch[at + static_cast<std::size_t>(spawn.index)];
+      origin = continued(origin_before, origin, spawn.origin_set);
+    }
+  } else {
+    // Past 2^31 spawn lines the indices wrap, and points go one by one.
+    auto from_before = start.origin_from_before.begin();
+    for (std::int32_t i = 0; !points.empty(); ++i) {
+      Origin origin = points.front();
+      points.pop_front();
+      if (from_before != start.origin_from_before.end() && from_before->index == i) {
+        origin = continued(origin_before, origin, from_before->origin_set);
+        ++from_before;
+      }
+      place_spawn_point(store, map_index(base, i), origin);
+    }
   }
   // The entity open at the chunk's start, closed by the chunk's first
   // commit; or, with no commit in the chunk, still open at its end.
@@ -176,13 +231,17 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
 
 // ---- the threads ---------------------------------------------------------
 
-// Scans the chunk on its own. Every chunk but the first is scanned as if it
-// began at depth 0, as a chunk that begins where an entity opens does; the
-// fold scans one that did not again.
+// Scans the chunk on its own, from the depth that its first line most
+// likely stands at; the fold scans a chunk that did not begin there again.
+// A chunk's blocks are smaller than one thread's: each thread sets up its
+// own, and pread copies any size as fast.
+constexpr std::size_t kChunkBlockBytes = 64 * 1024;
+
 void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes) {
   MapRange range{&file, chunk.begin, chunk.end};
-  open_map_stream(stream, read_map_range, &range, kLineFilter);
+  open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
+  chunk.state.depth = chunk.depth;
   chunk.store.counts_classes = counts_classes;
   chunk.failed = !scan_lines(stream, chunk.state, chunk.store);
   chunk.ended_by_mark = stream.ended_by_mark;
@@ -238,12 +297,17 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
 bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
   std::vector<std::unique_ptr<Chunk>> chunks;
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
+  // A cut is looked for in the chunk's own stretch only: a map with few
+  // places to cut (one giant entity of brush entities) gets few chunks.
   std::vector<char> window(4096);
-  for (std::uint64_t begin = 0; begin < size;) {
-    std::uint64_t end = begin + step >= size ? size : find_cut(file, size, begin + step, size, plan, window);
+  Cut begin{0, 0};
+  for (std::uint64_t stretch = step; begin.at < size; stretch += step) {
+    Cut end = stretch >= size ? Cut{size, 0} : find_cut(file, size, stretch, std::min(size, stretch + step), plan, window);
+    if (end.at >= std::min(size, stretch + step) && end.at < size) continue;  // none here: the chunk goes on
     chunks.push_back(std::make_unique<Chunk>());
-    chunks.back()->begin = begin;
-    chunks.back()->end = end;
+    chunks.back()->begin = begin.at;
+    chunks.back()->end = end.at;
+    chunks.back()->depth = begin.depth;
     begin = end;
   }
   const bool counts_classes = store.counts_classes;
@@ -274,7 +338,7 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
       state = chunk.state;
       store = std::move(chunk.store);
       ok = !chunk.failed;
-    } else if (state.depth != 0) {
+    } else if (state.depth != chunk.depth) {
       // It began inside an entity: scanned again, on from the map's state.
       MapRange range{&file, chunk.begin, chunk.end};
       open_map_stream(stream, read_map_range, &range, kLineFilter);

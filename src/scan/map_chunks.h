@@ -12,7 +12,7 @@ namespace tallymap {
 
 // Below this size a map is scanned on one thread: starting threads and
 // folding costs more than it saves (the README's Speed section shows it).
-constexpr std::uint64_t kThreadedScanBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t kThreadedScanBytes = std::uint64_t{2} << 20;
 
 // The most threads a scan or a run uses, whatever the cores.
 constexpr int kMaxJobs = 16;

@@ -12,10 +12,11 @@ namespace tallymap {
 struct ChunkPlan {
   // About how many bytes a chunk holds.
   std::uint64_t chunk_bytes = 0;
-  // Cut only where a line opens an entity as editors write one ("{" alone,
-  // then a key line), so that a chunk most likely begins at depth 0; else
-  // after any LF, where a chunk may begin anywhere inside an entity.
-  bool at_entity_starts = true;
+  // Cut only where a line opens an entity or a brush as editors write them
+  // ("{" alone, then a key line or a plane line), so that a chunk most
+  // likely begins at the depth guessed for it; else after any LF, guessing
+  // depth 0, where a chunk may begin anywhere.
+  bool at_block_starts = true;
 };
 
 // The chunk size of a scan on `jobs` threads of a map of `size` bytes.

@@ -54,10 +54,10 @@ std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
 void expect_every_cut_agrees(const std::string& map) {
   const std::string expected = one_thread(map);
   for (std::uint64_t bytes : {1, 2, 3, 5, 8, 13, 40, 200}) {
-    for (bool at_entity_starts : {false, true}) {
+    for (bool at_block_starts : {false, true}) {
       for (int jobs : {1, 2, 3, 7, 16}) {
-        ASSERT_EQ(in_chunks(map, jobs, ChunkPlan{bytes, at_entity_starts}), expected)
-            << "chunks of " << bytes << (at_entity_starts ? " at entity starts" : " after any LF") << ", " << jobs
+        ASSERT_EQ(in_chunks(map, jobs, ChunkPlan{bytes, at_block_starts}), expected)
+            << "chunks of " << bytes << (at_block_starts ? " at block starts" : " after any LF") << ", " << jobs
             << " jobs";
       }
     }
@@ -137,8 +137,8 @@ TEST(Fold, RandomBytes) {
     std::string map = testing::random_map_bytes(seed, 3000);
     std::string expected = one_thread(map);
     for (std::uint64_t bytes : {7, 100}) {
-      for (bool at_entity_starts : {false, true}) {
-        ASSERT_EQ(in_chunks(map, 4, ChunkPlan{bytes, at_entity_starts}), expected) << bytes;
+      for (bool at_block_starts : {false, true}) {
+        ASSERT_EQ(in_chunks(map, 4, ChunkPlan{bytes, at_block_starts}), expected) << bytes;
       }
     }
   }
