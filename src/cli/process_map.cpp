@@ -150,7 +150,7 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     ReportStream report;
     open_report_stream(report, write_report_file, &outcome.report);
     write_report_header(report, names.map_file_name, store.world, read_calendar_date());
-    write_report_body(report, store);
+    write_report_body(report, store, options.jobs);
     // Every write counts, not only the last: a report that lost bytes on a
     // full disk must not replace the old one.
     bool written = flush_report_stream(report);

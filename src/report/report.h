@@ -20,6 +20,8 @@ void write_report_header(ReportStream& report, const std::string& map_file_name,
 
 // The count tables, then the deathmatch, coop and secret summary and the
 // closing form feed.
-void write_report_body(ReportStream& report, const TallyStore& store);
+// A long spawn list is formatted on up to `jobs` threads, in pieces that
+// go out in order.
+void write_report_body(ReportStream& report, const TallyStore& store, int jobs = 1);
 
 }  // namespace tallymap

@@ -39,6 +39,8 @@ char* report_room(ReportStream& s, std::size_t size) {
 
 void report_advance(ReportStream& s, std::size_t size) { s.used += size; }
 
+void report_bytes(ReportStream& s, const char* data, std::size_t size) { put(s, data, size); }
+
 void report_printf(ReportStream& s, const char* format, ...) {
   // The line ends go into the format, not the result, so that "%s" text
   // keeps its bytes. Report formats are short; a long map name only grows

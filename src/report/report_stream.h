@@ -42,6 +42,10 @@ void report_printf(ReportStream& stream, const char* format, ...) __attribute__(
 char* report_room(ReportStream& stream, std::size_t size);
 void report_advance(ReportStream& stream, std::size_t size);
 
+// Bytes formatted elsewhere in the same terms, CR LF line ends and all, as
+// they stand: the pieces of a spawn list formatted on other threads.
+void report_bytes(ReportStream& stream, const char* data, std::size_t size);
+
 // Hands the buffered bytes to the sink; false when any write has failed.
 bool flush_report_stream(ReportStream& stream);
 

@@ -173,21 +173,15 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   const WorldInfo world_before = state.world;
 
   // The chunk's spawn points at their places in the map's list, right
-  // after those before it (a gap before them stays 0 0 0), moved over a
-  // block at a time; those committed before the chunk's origin lines set
-  // all of x, y and z get the rest from before it.
-  std::deque<Origin>& points = chunk.store.deathmatch;
+  // after those before it (a gap before them stays 0 0 0), handed over
+  // whole; those committed before the chunk's origin lines set all of x, y
+  // and z get the rest from before it.
+  SpawnList& points = chunk.store.deathmatch;
   const std::int64_t first_slot = std::int64_t{base} + 1;
   if (first_slot + static_cast<std::int64_t>(points.size()) <= std::int64_t{INT32_MAX} + 1) {
     auto at = static_cast<std::size_t>(first_slot);
-    if (!points.empty() && store.deathmatch.size() < at) store.deathmatch.resize(at);
-    while (!points.empty()) {
-      // A block's worth at a time, so that memory holds little of both.
-      constexpr std::size_t kMovedAtOnce = 4096;
-      std::size_t n = std::min(points.size(), kMovedAtOnce);
-      store.deathmatch.insert(store.deathmatch.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
-      points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    if (!points.empty()) store.deathmatch.resize(at);
+    store.deathmatch.append(std::move(points));
     for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
       Origin& origin = store.deathmatch[at + static_cast<std::size_t>(spawn.index)];
       origin = continued(origin_before, origin, spawn.origin_set);
@@ -195,15 +189,13 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   } else {
     // Past 2^31 spawn lines the indices wrap, and points go one by one.
     auto from_before = start.origin_from_before.begin();
-    for (std::int32_t i = 0; !points.empty(); ++i) {
-      Origin origin = points.front();
-      points.pop_front();
+    points.for_each(0, points.size(), [&, i = std::int32_t{0}](Origin origin) mutable {
       if (from_before != start.origin_from_before.end() && from_before->index == i) {
         origin = continued(origin_before, origin, from_before->origin_set);
         ++from_before;
       }
-      place_spawn_point(store, map_index(base, i), origin);
-    }
+      place_spawn_point(store, map_index(base, i++), origin);
+    });
   }
   // The entity open at the chunk's start, closed by the chunk's first
   // commit; or, with no commit in the chunk, still open at its end.

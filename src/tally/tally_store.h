@@ -4,12 +4,14 @@
 // counts, no spawn points, no secrets, empty world values.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tallymap {
 
@@ -93,6 +95,75 @@ struct WorldInfo {
   char sounds[kWorldValueBytes] = {};
 };
 
+// The deathmatch spawn list: entry i holds the origin of spawn point i.
+// Only the origin is kept, 12 bytes a point, in blocks that are never
+// moved: a map of a million spawn points holds 12 MB of them. The entries
+// stand in segments, so that a scan in chunks hands each chunk's points
+// over whole, neither copied nor held twice.
+class SpawnList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(const Origin& origin) {
+    last().push_back(origin);
+    ++size_;
+  }
+  // Grows the list to `size` entries, the new ones at 0 0 0.
+  void resize(std::size_t size) {
+    if (size <= size_) return;
+    std::deque<Origin>& segment = last();
+    segment.resize(segment.size() + (size - size_));
+    size_ = size;
+  }
+  Origin& operator[](std::size_t i) {
+    std::size_t s = segment_of(i);
+    return segments_[s][i - starts_[s]];
+  }
+  const Origin& operator[](std::size_t i) const {
+    std::size_t s = segment_of(i);
+    return segments_[s][i - starts_[s]];
+  }
+  // Puts the entries of `other` at the list's end, moving its segments.
+  void append(SpawnList&& other) {
+    for (std::deque<Origin>& segment : other.segments_) {
+      if (segment.empty()) continue;
+      starts_.push_back(size_);
+      size_ += segment.size();
+      segments_.push_back(std::move(segment));
+    }
+    other = SpawnList{};
+  }
+  // Calls visit with entries [first, end) in order (end at most size()).
+  template <typename Visit>
+  void for_each(std::size_t first, std::size_t end, Visit visit) const {
+    if (first >= end) return;
+    std::size_t s = segment_of(first);
+    for (std::size_t i = first - starts_[s]; first < end; ++first, ++i) {
+      if (i == segments_[s].size()) {
+        ++s;
+        i = 0;
+      }
+      visit(segments_[s][i]);
+    }
+  }
+
+ private:
+  std::deque<Origin>& last() {
+    if (segments_.empty()) {
+      segments_.emplace_back();
+      starts_.push_back(0);
+    }
+    return segments_.back();
+  }
+  std::size_t segment_of(std::size_t i) const {
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+  }
+
+  std::vector<std::deque<Origin>> segments_;
+  std::vector<std::size_t> starts_;  // the index of each segment's first entry
+  std::size_t size_ = 0;
+};
+
 // The exact count of every class name, by play mode: one entry per name
 // that the map uses, in byte order of the names, so that a document made
 // from it is the same bytes every time.
@@ -101,10 +172,8 @@ using ClassCounts = std::map<std::string, TallyRow, std::less<>>;
 struct TallyStore {
   TallyRow rows[kTallyRowCount];  // the four tables, in category order
   // Entry i holds the origin of deathmatch spawn point i; entries that a
-  // spawn point's commit never reached read as 0 0 0. Only the origin is
-  // kept, 12 bytes a point, in blocks that are never moved: a map of a
-  // million spawn points holds 12 MB of them.
-  std::deque<Origin> deathmatch;
+  // spawn point's commit never reached read as 0 0 0.
+  SpawnList deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
   std::int32_t last_coop_index = -1;
   std::int32_t secret_count = 0;

@@ -23,7 +23,8 @@ namespace {
 std::string everything(const TallyStore& store) {
   std::ostringstream out;
   out << testing::describe(store) << "entities " << store.entity_count << "\nlist";
-  for (const Origin& o : store.deathmatch) out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')';
+  store.deathmatch.for_each(0, store.deathmatch.size(),
+                            [&](const Origin& o) { out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')'; });
   out << "\nclasses";
   for (const auto& entry : store.classes) {
     out << ' ' << entry.first << '=' << entry.second.counts[0] << ',' << entry.second.counts[1] << ','
