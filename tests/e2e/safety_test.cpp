@@ -365,6 +365,37 @@ TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
 }
 
+// Maps handled on threads at once, and the data output: every temporary
+// file in flight goes.
+TEST(Signals, RemoveEveryTemporaryFileInFlight) {
+  ScratchDir dir;
+  const std::vector<std::string> maps = {"a", "b", "c"};
+  for (const std::string& map : maps) ASSERT_EQ(::mkfifo((dir / (map + ".map")).c_str(), 0600), 0);
+  write_file(dir / "out.json", "{}\n");
+  auto running = testing::start_program(kBinary, {"-j", "4", "--json", "out.json", "a", "b", "c"}, dir.path());
+  std::vector<int> feeds;
+  std::string part = spawn_map(100);
+  for (const std::string& map : maps) {
+    feeds.push_back(::open((dir / (map + ".map")).c_str(), O_WRONLY));
+    ASSERT_GE(feeds.back(), 0);
+    ASSERT_EQ(::write(feeds.back(), part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  }
+  std::size_t temporaries = 0;
+  for (int wait = 0; wait < 1000 && temporaries < 4; ++wait) {
+    temporaries = 0;
+    for (const std::string& name : list_dir(dir.path())) temporaries += name.find(".tmp-") != std::string::npos;
+    if (temporaries < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(temporaries, 4u) << "three reports and the document in flight";
+  ::kill(static_cast<pid_t>(running.pid), SIGTERM);
+  auto result = testing::finish_program(running);
+  for (int feed : feeds) ::close(feed);
+
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_EQ(file_text(dir / "out.json"), "{}\n");
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "b.map", "c.map", "out.json"}));
+}
+
 // Every signal that ends the process removes the file; these end it
 // without a core dump, which would land beside the map.
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
