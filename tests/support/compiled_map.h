@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace tallymap::testing {
@@ -16,6 +17,9 @@ struct CompiledKind {
   int lump_count;  // entries of the directory
   int entry_bytes;
 };
+
+// How a test listing shows a kind.
+inline void PrintTo(const CompiledKind& kind, std::ostream* os) { *os << kind.title; }
 
 // One kind of each header the tool knows.
 extern const CompiledKind kCompiledKinds[8];
