@@ -204,11 +204,33 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
   chunk.spawnflags_set = false;
 }
 
+// An origin line of numbers alone, as editors write one: "origin" "x y z".
+// Its only letters are the key's, which hold no class pattern and no other
+// key's text (line_matcher_test checks that against the matcher), so the
+// line goes the short way to its numbers: half the lines of a map of a
+// million spawn points are such lines.
+constexpr char kPlainOriginStart[] = "\"origin\" \"";
+
+bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
+  constexpr std::size_t kStart = sizeof kPlainOriginStart - 1;
+  if (size <= kStart || text[size - 1] != '"' || std::memcmp(text, kPlainOriginStart, kStart) != 0) return false;
+  for (std::size_t i = kStart; i + 1 < size; ++i) {
+    char c = text[i];
+    if ((c < '0' || c > '9') && c != ' ' && c != '-' && c != '+') return false;
+  }
+  Origin& origin = state.pending.origin;
+  std::int32_t* const xyz[] = {&origin.x, &origin.y, &origin.z};
+  int read = read_numbers(text, size, kStart, xyz, 3);
+  if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
+  return true;
+}
+
 // Classification and the key tests, for a line that may hold their texts.
 // Kept out of line: most lines of a map are brush faces that never get here.
 [[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
+  if (read_plain_origin(state, text, size)) return;
   PendingEntity& pending = state.pending;
   LineMatch match;
   match_line_pairs(line, match);

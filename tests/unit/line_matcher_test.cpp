@@ -85,6 +85,23 @@ TEST(LineMatcher, AgreesWithSubstringSearchOnRandomLines) {
   }
 }
 
+// The scanner reads an origin line of numbers alone ("origin" "x y z") the
+// short way, past the matcher: no other table text may stand in one.
+TEST(LineMatcher, APlainOriginLineHoldsNoOtherText) {
+  const std::string kOriginLineBytes = "\"origin 0123456789+-";
+  for (const std::string& text : all_texts()) {
+    if (text == "origin") continue;
+    EXPECT_NE(text.find_first_not_of(kOriginLineBytes), std::string::npos) << text << " fits in an origin line";
+  }
+  for (const char* line : {"\"origin\" \"0 0 0\"", "\"origin\" \"-2147483648 +12 999\"", "\"origin\" \"\""}) {
+    PaddedLine padded(line);
+    LineMatch match;
+    match_line(padded.text(), padded.size(), match);
+    EXPECT_EQ(match.keys, 1u << kReadOrigin) << line;
+    for (int c = 0; c < kCategoryCount; ++c) EXPECT_EQ(match.pattern_index[c], -1) << line;
+  }
+}
+
 TEST(LineMatcher, OnlyTheLineTakesPart) {
   // The bytes after the line's end are readable but are not the line's.
   std::string line = "\"classname\" \"monster_do";
