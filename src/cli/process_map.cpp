@@ -159,6 +159,10 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
       return outcome.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
     }
   }
+  // Maps handled ahead of their turn wait with their counts: without the
+  // data output they wait without their spawn points, which a map may
+  // hold millions of.
+  if (!options.keeps_spawn_points) store.deathmatch = SpawnList{};
   outcome.ok = true;
 }
 

@@ -31,6 +31,7 @@ struct RunFiles {
 struct MapOptions {
   bool write_reports = true;   // false with --no-lev
   bool counts_classes = false;  // for --json and --summary
+  bool keeps_spawn_points = false;  // for --json, past the report
   int jobs = 1;                // threads: for one big map, or for the run's maps
 };
 

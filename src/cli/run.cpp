@@ -143,6 +143,7 @@ int process_run(const Options& options) {
   MapOptions map_options;
   map_options.write_reports = options.write_reports;
   map_options.counts_classes = options.json || options.summary;
+  map_options.keeps_spawn_points = options.json;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   std::vector<SummaryLine> summary;
   if (options.summary) output.summary = &summary;
