@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -93,7 +94,10 @@ struct MapOutcome {
 
 // The map and the report close and clean up after themselves, so every
 // failure simply says so and returns.
-void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome) {
+// `scanned`, when given, is called once the map is counted, before its
+// report is written.
+void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome,
+                const std::function<void()>& scanned = {}) {
   const FileNames& names = outcome.names;
   int error = 0;
   FileSource map;
@@ -145,6 +149,7 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
                                                        : "the file got shorter while it was read");
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
+  if (scanned) scanned();
 
   if (options.write_reports) {
     ReportStream report;
@@ -166,6 +171,11 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
   outcome.ok = true;
 }
 
+// The names of a counted map's record.
+JsonMapNames json_names(const MapOutcome& outcome, const MapOptions& options) {
+  return {outcome.argument, outcome.map, options.write_reports ? outcome.names.report_file_name : ""};
+}
+
 // The map of another thread whose report name leads to a report that an
 // earlier map of the run wrote meanwhile (e1m1.v1.map and e1m1.v2.map both
 // write e1m1.lev): the reason it is refused, as one thread would have
@@ -185,8 +195,11 @@ std::string written_meanwhile(const RunFiles& run, const MapOutcome& outcome) {
 // Puts the report in place and gives the map's counts or its error to the
 // run, in the order of the maps. `kept` holds the console lines of a map
 // handled on another thread. True when the map got its counts and report.
+// `written_ahead`, when given, marks where the map's record begins in the
+// document, written before the report went in place: kept when it did,
+// taken back when it did not.
 bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, RunOutput& output,
-                const ConsoleLines* kept) {
+                const ConsoleLines* kept, const JsonMark* written_ahead = nullptr) {
   const FileNames& names = outcome.names;
   std::string refused = outcome.ok && kept != nullptr ? written_meanwhile(run, outcome) : "";
   if (!refused.empty()) {
@@ -209,6 +222,15 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
       if (replaces_a_file) run.reports.push_back({report_identity, outcome.map_identity, names.map_file_name});
     }
   }
+  if (!outcome.ok && written_ahead != nullptr) {
+    int error = 0;
+    if (truncate_report_file(*output.json_file, written_ahead->offset, error)) {
+      rewind_json_document(*output.json, *written_ahead);
+    } else {
+      output.json->failed = true;  // the document fails, with this reason
+      output.json_file->write_error = error;
+    }
+  }
   if (!outcome.ok) {
     add_failed_to_run(output.tally);
     if (output.json != nullptr) {
@@ -219,10 +241,7 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
   }
   const TallyStore& store = outcome.store;
   add_to_run(output.tally, store);
-  if (output.json != nullptr) {
-    write_json_map(*output.json, {outcome.argument, outcome.map, options.write_reports ? names.report_file_name : ""},
-                   store);
-  }
+  if (output.json != nullptr && written_ahead == nullptr) write_json_map(*output.json, json_names(outcome, options), store);
   if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_file_name, store));
   return true;
 }
@@ -321,8 +340,28 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
   // One at a time: each map's console lines as they happen.
   for (const std::string& argument : arguments) {
     std::unique_ptr<MapOutcome> outcome = outcome_for(argument);
-    handle_map(run, options, *outcome);
-    all_written = finish_map(*outcome, run, options, output, nullptr) && all_written;
+    // One big map on threads: its record goes into the document while its
+    // report is written and synced, and is taken back should the report
+    // fail, so that the two files' writes and syncs overlap.
+    const bool ahead = options.jobs > 1 && arguments.size() == 1 && options.write_reports && output.json_file != nullptr;
+    JsonMark mark;
+    std::thread record;
+    auto write_record = [&] {
+      mark = mark_json_document(*output.json);
+      write_json_map(*output.json, json_names(*outcome, options), outcome->store);
+    };
+    bool written_ahead = false;
+    handle_map(run, options, *outcome, [&] {
+      if (!ahead) return;
+      written_ahead = true;
+      try {
+        record = std::thread(write_record);
+      } catch (const std::system_error&) {
+        write_record();  // then in turn
+      }
+    });
+    if (record.joinable()) record.join();
+    all_written = finish_map(*outcome, run, options, output, nullptr, written_ahead ? &mark : nullptr) && all_written;
   }
   return all_written;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "os/report_file.h"
 #include "report/json_document.h"
 #include "report/run_summary.h"
 #include "tally/run_tally.h"
@@ -38,6 +39,7 @@ struct MapOptions {
 // Where each map's counts go besides its report, in the order of the maps.
 struct RunOutput {
   JsonDocument* json = nullptr;                 // --json
+  ReportFile* json_file = nullptr;              // where it goes, but for --json -
   std::vector<SummaryLine>* summary = nullptr;  // --summary
   RunTally tally;
 };

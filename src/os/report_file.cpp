@@ -1,5 +1,6 @@
 #include "os/report_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "os/files.h"
@@ -37,6 +38,16 @@ bool write_report_file(void* context, const char* data, std::size_t size) {
     system::start_write_back(file->fd, file->written_back_to, file->written - file->written_back_to);
     file->written_back_to = file->written;
   }
+  return true;
+}
+
+bool truncate_report_file(ReportFile& file, std::size_t size, int& error) {
+  if (!system::truncate_to(file.fd, size)) {
+    error = errno;
+    return false;
+  }
+  file.written = size;
+  file.written_back_to = std::min(file.written_back_to, size);
   return true;
 }
 

@@ -13,8 +13,17 @@ constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artif
 
 // Sends what the buffer holds on. After a failed write the rest is
 // dropped: the buffer is only reused.
+void hand_over(JsonDocument& d, const char* data, std::size_t size) {
+  if (d.failed) return;
+  if (d.write(d.context, data, size)) {
+    d.handed += size;
+  } else {
+    d.failed = true;
+  }
+}
+
 void flush(JsonDocument& d) {
-  if (!d.failed && d.used > 0 && !d.write(d.context, d.buffer, d.used)) d.failed = true;
+  if (d.used > 0) hand_over(d, d.buffer, d.used);
   d.used = 0;
 }
 
@@ -27,7 +36,7 @@ char* room(JsonDocument& d, std::size_t size) {
 void put(JsonDocument& d, const char* data, std::size_t size) {
   if (size > sizeof d.buffer) {
     flush(d);
-    if (!d.failed && !d.write(d.context, data, size)) d.failed = true;
+    hand_over(d, data, size);
     return;
   }
   std::memcpy(room(d, size), data, size);
@@ -220,6 +229,17 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   put(d, ",\n      \"monsters\": ");
   put_modes(d, monster_totals(store.classes).counts);
   put(d, "\n    }");
+}
+
+JsonMark mark_json_document(JsonDocument& d) {
+  flush(d);
+  return {d.handed, d.any_map};
+}
+
+void rewind_json_document(JsonDocument& d, const JsonMark& mark) {
+  d.used = 0;
+  d.handed = mark.offset;
+  d.any_map = mark.any_map;
 }
 
 void write_json_failed_map(JsonDocument& d, const JsonMapNames& names, const std::string& error,
