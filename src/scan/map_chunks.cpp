@@ -290,7 +290,8 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   std::vector<std::unique_ptr<Chunk>> chunks;
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
   // A cut is looked for in the chunk's own stretch only: a map with few
-  // places to cut (one giant entity of brush entities) gets few chunks.
+  // places to cut (Quake 3's brushDef brushes, one entity of countless
+  // keys) gets few chunks, and one with none is scanned by one thread.
   std::vector<char> window(4096);
   Cut begin{0, 0};
   for (std::uint64_t stretch = step; begin.at < size; stretch += step) {
@@ -331,9 +332,10 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
       store = std::move(chunk.store);
       ok = !chunk.failed;
     } else if (state.depth != chunk.depth) {
-      // It began inside an entity: scanned again, on from the map's state.
+      // It did not begin at the depth its cut promised: scanned again, on
+      // from the map's state.
       MapRange range{&file, chunk.begin, chunk.end};
-      open_map_stream(stream, read_map_range, &range, kLineFilter);
+      open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
       ok = scan_lines(stream, state, store);
       ended_by_mark = stream.ended_by_mark;
     } else if (chunk.failed) {
