@@ -196,16 +196,13 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   put(d, "},\n      \"tables\": ");
   put_tables(d, "      ", [&](int row) { return store.rows[row].counts; });
   put(d, ",\n      \"deathmatch_spawns\": [");
-  // Every spawn point, in list order; those never committed read 0 0 0.
-  const std::int64_t count = deathmatch_spawn_count(store);
-  std::int64_t i = 0;
-  auto put_point = [&](const Origin& origin) {
+  for_each_spawn_point(store, 0, deathmatch_spawn_count(store), [&](std::int64_t i, const Origin& origin) {
     // Straight into the buffer: a million points are most of such a
     // document.
     constexpr std::size_t kPointBytes = 48;  // ", [" and three int32 with ", "
     char* const start = room(d, kPointBytes);
     char* out = start;
-    if (i++ > 0) out = std::copy_n(", ", 2, out);
+    if (i > 0) out = std::copy_n(", ", 2, out);
     *out++ = '[';
     out = std::to_chars(out, start + kPointBytes, origin.x).ptr;
     out = std::copy_n(", ", 2, out);
@@ -214,10 +211,7 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
     out = std::to_chars(out, start + kPointBytes, origin.z).ptr;
     *out++ = ']';
     d.used += static_cast<std::size_t>(out - start);
-  };
-  const auto listed = static_cast<std::int64_t>(store.deathmatch.size());
-  store.deathmatch.for_each(0, static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(count, listed))), put_point);
-  while (i < count) put_point(Origin{});
+  });
   put(d, "],\n      \"coop_spawns\": ");
   put_number(d, coop_spawn_count(store));
   put(d, ",\n      \"secrets\": ");

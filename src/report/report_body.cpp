@@ -43,16 +43,9 @@ char* put_spawn(char* out, const Origin& origin, bool ends_line) {
 // Spawn points [first, end) of the list, in its CR LF lines, at `out`,
 // which has room for them.
 char* put_spawns(char* out, const TallyStore& store, std::int64_t first, std::int64_t end) {
-  // The points in list order; those whose entity was never committed, past
-  // the list's end, stand at 0 0 0.
-  const auto listed = static_cast<std::int64_t>(store.deathmatch.size());
-  std::int64_t i = first;
-  store.deathmatch.for_each(static_cast<std::size_t>(std::min(first, listed)),
-                            static_cast<std::size_t>(std::min(end, listed)), [&](const Origin& origin) {
-                              out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
-                              ++i;
-                            });
-  for (; i < end; ++i) out = put_spawn(out, Origin{}, (i + 1) % kSpawnsPerLine == 0);
+  for_each_spawn_point(store, first, end, [&](std::int64_t i, const Origin& origin) {
+    out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
+  });
   return out;
 }
 

@@ -188,6 +188,20 @@ struct TallyStore {
   ClassCounts classes;
 };
 
+// Calls visit(i, origin) for spawn points [first, end) in list order; a
+// point whose entity was never committed, past the list's end, reads
+// 0 0 0.
+template <typename Visit>
+void for_each_spawn_point(const TallyStore& store, std::int64_t first, std::int64_t end, Visit visit) {
+  const auto listed = static_cast<std::int64_t>(store.deathmatch.size());
+  std::int64_t i = first;
+  if (first < listed) {
+    store.deathmatch.for_each(static_cast<std::size_t>(first), static_cast<std::size_t>(std::min(end, listed)),
+                              [&](const Origin& origin) { visit(i++, origin); });
+  }
+  for (; i < end; ++i) visit(i, Origin{});
+}
+
 // One category's table in the store: its rows and their labels.
 struct TallyTable {
   TallyRow* rows;
