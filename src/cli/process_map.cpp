@@ -35,6 +35,11 @@ std::vector<FileIdentity> kept_off(const RunFiles& run, const FileIdentity& map)
   return files;
 }
 
+// The reason a map's report gives when an earlier map of the run wrote it.
+std::string already_written(const RunFiles::Written& written) {
+  return "already written for " + written.map_shown + " in this run";
+}
+
 // Why the report may not go to `found`, one of kept_off's files.
 std::string kept_off_reason(const RunFiles& run, const FileIdentity& map, const FileIdentity& found) {
   if (found == map) return "is the map file itself";
@@ -42,7 +47,7 @@ std::string kept_off_reason(const RunFiles& run, const FileIdentity& map, const 
     if (found == other) return "is a map of this run";
   }
   for (const RunFiles::Written& written : run.reports) {
-    if (found == written.report) return "already written for " + written.map_shown + " in this run";
+    if (found == written.report) return already_written(written);
   }
   return "is a map of this run";
 }
@@ -57,6 +62,12 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments) {
     if (find_map_file(derive_file_names(argument), identity)) run.maps.push_back(identity);
   }
   return run;
+}
+
+std::string report_open_reason(ReportOpen opened, int error, const std::string& kept_off) {
+  if (opened == ReportOpen::kKeptOff) return kept_off;
+  if (opened == ReportOpen::kChanged) return "changed while it was opened";
+  return std::strerror(error);
 }
 
 std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found) {
@@ -126,11 +137,11 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     ReportOpen opened =
         open_report_file(names.report_file_name, kept_off(run, outcome.map_identity), outcome.report, error);
     if (opened != ReportOpen::kOpened) {
+      std::string kept = opened == ReportOpen::kKeptOff
+                             ? kept_off_reason(run, outcome.map_identity, outcome.report.identity)
+                             : "";
       return outcome.fail(kWritingMessage, names.report_shown, names.report_shown,
-                          opened == ReportOpen::kKeptOff
-                              ? kept_off_reason(run, outcome.map_identity, outcome.report.identity)
-                          : opened == ReportOpen::kChanged ? "changed while it was opened"
-                                                           : std::strerror(error));
+                          report_open_reason(opened, error, kept));
     }
   }
 
@@ -185,9 +196,7 @@ std::string written_meanwhile(const RunFiles& run, const MapOutcome& outcome) {
   int error = 0;
   if (outcome.report.temporary.empty() || !identify_path(outcome.report.target, found, error)) return "";
   for (const RunFiles::Written& written : run.reports) {
-    if (found == written.report && !(written.map == outcome.map_identity)) {
-      return "already written for " + written.map_shown + " in this run";
-    }
+    if (found == written.report && !(written.map == outcome.map_identity)) return already_written(written);
   }
   return "";
 }

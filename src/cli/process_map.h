@@ -47,6 +47,11 @@ struct RunOutput {
 // Finds the map of each argument, by the lookup that processing uses.
 RunFiles find_run_maps(const std::vector<std::string>& arguments);
 
+// Why a report, or the data output, could not be opened (`opened` is not
+// kOpened): `kept_off` when its name led to a file it must not replace,
+// else the system's reason `error`, or that the file changed meanwhile.
+std::string report_open_reason(ReportOpen opened, int error, const std::string& kept_off);
+
 // Why the data output may not go to `found`, the file its name leads to at
 // the run's end, or "" when it may. A report of this run stays: a map's
 // report always goes beside it, and the document of a run that named the

@@ -158,9 +158,7 @@ int process_run(const Options& options) {
     ReportOpen opened = open_report_file(options.json_file, run.maps, json_file, error);
     if (opened != ReportOpen::kOpened) {
       say_data_output_failed(kWritingMessage, options.json_file,
-                             opened == ReportOpen::kKeptOff  ? "is a map of this run"
-                             : opened == ReportOpen::kChanged ? "changed while it was opened"
-                                                              : std::strerror(error));
+                             report_open_reason(opened, error, "is a map of this run"));
       return kFailureStatus;
     }
   }
