@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -152,10 +153,9 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
 // from `seen`.
 WorldInfo continued(const WorldInfo& before, const WorldInfo& seen, unsigned set) {
   WorldInfo world = before;
-  if (set & kWadBit) std::memcpy(world.wad, seen.wad, sizeof world.wad);
-  if (set & kMessageBit) std::memcpy(world.message, seen.message, sizeof world.message);
-  if (set & kWorldtypeBit) std::memcpy(world.worldtype, seen.worldtype, sizeof world.worldtype);
-  if (set & kSoundsBit) std::memcpy(world.sounds, seen.sounds, sizeof world.sounds);
+  for (unsigned i = 0; i < std::size(kWorldValues); ++i) {
+    if (set & (1u << i)) std::memcpy(world.*kWorldValues[i].text, seen.*kWorldValues[i].text, kWorldValueBytes);
+  }
   return world;
 }
 

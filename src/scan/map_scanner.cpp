@@ -1,6 +1,7 @@
 #include "scan/map_scanner.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -167,10 +168,14 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
 
 namespace {
 
-void take_world_value(ScanState& state, const char* text, std::size_t size, std::size_t from, char* value,
-                      unsigned bit) {
-  extract_value(text, size, from, value);
-  if (state.chunk != nullptr) state.chunk->world_set |= bit;
+// A world value's line: the value replaces the one of its kind, from
+// whichever entity.
+void take_world_value(ScanState& state, const char* text, std::size_t size, std::size_t from, KeyAction key) {
+  for (unsigned i = 0; i < std::size(kWorldValues); ++i) {
+    if (kWorldValues[i].key != key) continue;
+    extract_value(text, size, from, state.world.*kWorldValues[i].text);
+    if (state.chunk != nullptr) state.chunk->world_set |= 1u << i;
+  }
 }
 
 // A commit in a chunk scanned on its own. The first is kept for the fold,
@@ -272,12 +277,10 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
       if (state.chunk != nullptr) state.chunk->spawnflags_set = true;
       break;
     }
-    case kTakeWad: take_world_value(state, text, size, key.value_from, state.world.wad, kWadBit); break;
-    case kTakeMessage: take_world_value(state, text, size, key.value_from, state.world.message, kMessageBit); break;
+    case kTakeWad:
+    case kTakeMessage:
     case kTakeWorldtype:
-      take_world_value(state, text, size, key.value_from, state.world.worldtype, kWorldtypeBit);
-      break;
-    case kTakeSounds: take_world_value(state, text, size, key.value_from, state.world.sounds, kSoundsBit); break;
+    case kTakeSounds: take_world_value(state, text, size, key.value_from, key.action); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
       store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);

@@ -24,8 +24,16 @@ struct PendingEntity {
   char classname[kWorldValueBytes] = {};
 };
 
-// The four world values as bits, for what a chunk has set of them.
-enum WorldValueBit : unsigned { kWadBit = 1, kMessageBit = 2, kWorldtypeBit = 4, kSoundsBit = 8 };
+// The four world values: the key that sets each, and where it stands. A
+// chunk notes which it set by their places in this table, as bits.
+struct WorldValue {
+  KeyAction key;
+  char (WorldInfo::*text)[kWorldValueBytes];
+};
+inline constexpr WorldValue kWorldValues[] = {{kTakeWad, &WorldInfo::wad},
+                                              {kTakeMessage, &WorldInfo::message},
+                                              {kTakeWorldtype, &WorldInfo::worldtype},
+                                              {kTakeSounds, &WorldInfo::sounds}};
 constexpr unsigned kWholeOrigin = 7;  // x, y and z
 
 // What a chunk of a map, scanned on its own from a line start, cannot know
