@@ -62,8 +62,8 @@ FileNames derive_file_names(const std::string& argument) {
   names.map_component = component;
   const std::string upper = upper_ascii(component);
   const std::string compiled = upper_ascii(kCompiledExtension);
-  bool is_compiled = upper.size() >= compiled.size() && upper.compare(upper.size() - compiled.size(), compiled.size(), compiled) == 0;
-  if (!is_compiled && upper.find(upper_ascii(kMapExtension)) == std::string::npos) {
+  names.compiled = upper.size() >= compiled.size() && upper.compare(upper.size() - compiled.size(), compiled.size(), compiled) == 0;
+  if (!names.compiled && upper.find(upper_ascii(kMapExtension)) == std::string::npos) {
     names.map_component += kMapExtension;
   }
   names.map_as_typed = directory + names.map_component;

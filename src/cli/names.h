@@ -23,6 +23,8 @@ struct FileNames {
   std::string report_file_name;
   // The report file name as the console shows it, each control byte as "?".
   std::string report_shown;
+  // The name asks for a compiled map (it ends in .bsp, in any case).
+  bool compiled = false;
 };
 
 // The name rules apply to the last path component; the directory part is

@@ -130,7 +130,7 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
   MapFile file{read_file_source, read_file_source_at, &map};
   file.size_known = regular_file_size(map.fd, file.size);
   MapInput input;
-  if (!open_map_input(input, file)) {
+  if (!open_map_input(input, file, names.compiled ? MapKind::kCompiled : MapKind::kByHeader)) {
     return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));
   }
   if (options.write_reports) {
@@ -153,11 +153,11 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
   bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failed && file.size_known &&
                    file.size >= kThreadedScanBytes;
   if (!(in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store) : scan_map(read_map_input, &input, store))) {
-    // A report of part of a map would look whole: none is better.
+    // A report of part of a map would look whole: none is better. A chunk
+    // that read no byte where the file had some found it shorter.
+    if (in_chunks && map.error == 0) input.fault = MapFault::kFileShrank;
     return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name,
-                        input.fault != MapFault::kNone ? map_fault_reason(input)
-                        : map.error != 0               ? std::strerror(map.error)
-                                                       : "the file got shorter while it was read");
+                        input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error));
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
   if (scanned) scanned();

@@ -1,6 +1,7 @@
 #include "read/map_input.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tallymap {
@@ -48,28 +49,70 @@ bool fail(MapInput& input, MapFault fault) {
   return false;
 }
 
+// Fails with a value for the reason text.
+bool fail(MapInput& input, MapFault fault, std::int64_t value) {
+  input.fault_value = value;
+  return fail(input, fault);
+}
+
 // Finds the lump of a compiled map in `format`.
 bool find_entity_lump(MapInput& input, const CompiledFormat& format) {
   std::size_t directory = format.versioned ? 8 : 4;
   if (format.versioned && format.version_count > 0) {
     if (input.head_size < 8) return fail(input, MapFault::kHeaderCut);
-    input.version = static_cast<std::int32_t>(little_endian_32(input.head + 4));
+    auto version = static_cast<std::int32_t>(little_endian_32(input.head + 4));
     const std::int32_t* end = format.versions + format.version_count;
-    if (std::find(format.versions, end, input.version) == end) return fail(input, MapFault::kUnknownVersion);
+    if (std::find(format.versions, end, version) == end) return fail(input, MapFault::kUnknownVersion, version);
   }
   if (input.head_size < directory + format.entry_bytes) return fail(input, MapFault::kHeaderCut);
-  // Offsets and lengths are signed in the formats: read as unsigned, a
-  // negative one lies past the end of any file.
-  std::uint64_t offset = little_endian_32(input.head + directory);
-  std::uint64_t length = little_endian_32(input.head + directory + 4);
+  // Offsets and lengths are signed int32 in every format, so no lump of a
+  // compiled map ends past 2^31 - 1 bytes.
+  auto offset = static_cast<std::int32_t>(little_endian_32(input.head + directory));
+  auto length = static_cast<std::int32_t>(little_endian_32(input.head + directory + 4));
+  if (offset < 0) return fail(input, MapFault::kNegativeOffset, offset);
+  if (length < 0) return fail(input, MapFault::kNegativeLength, length);
+  const std::uint64_t end = std::uint64_t(offset) + std::uint64_t(length);
+  if (end > std::uint64_t{INT32_MAX}) return fail(input, MapFault::kLumpTooLong, static_cast<std::int64_t>(end));
   if (input.file.size_known) {
-    if (offset > input.file.size) return fail(input, MapFault::kLumpPastEnd);
-    if (offset + length > input.file.size) return fail(input, MapFault::kFileEndsInLump);
+    if (std::uint64_t(offset) > input.file.size) return fail(input, MapFault::kLumpPastEnd);
+    if (end > input.file.size) return fail(input, MapFault::kFileEndsInLump);
   }
   input.compiled = true;
-  input.lump_next = offset;
-  input.lump_end = offset + length;
+  input.lump_next = std::uint64_t(offset);
+  input.lump_end = end;
   return true;
+}
+
+// Up to `size` bytes from the file's next byte on, never past its size at
+// open: 0 at that size. A file that ends before it shrank.
+long read_on(MapInput& input, char* buffer, std::size_t size) {
+  if (input.file.size_known) {
+    if (input.file_next >= input.file.size) return 0;  // it may have grown: read as it was
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, input.file.size - input.file_next));
+  }
+  long n = input.file.read(input.file.context, buffer, size);
+  if (n == 0 && input.file.size_known) {
+    input.fault = MapFault::kFileShrank;
+    return -1;
+  }
+  if (n > 0) input.file_next += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+// Up to `size` bytes at `at`, for a file that is read in order (a FIFO,
+// which has no offsets): from the head where they stand in it, else read
+// on, passing over what lies before them.
+long read_in_order(MapInput& input, char* buffer, std::size_t size, std::uint64_t at) {
+  if (at < input.head_size) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, input.head_size - at));
+    std::memcpy(buffer, input.head + at, n);
+    return static_cast<long>(n);
+  }
+  while (input.file_next < at) {
+    long n = read_on(input, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, at - input.file_next)));
+    if (n <= 0) return n;
+  }
+  return read_on(input, buffer, size);
 }
 
 // The next bytes of the lump, up to its first NUL.
@@ -80,10 +123,13 @@ long read_lump(MapInput& input, char* buffer, std::size_t size) {
     input.lump_ended = true;
     return 0;
   }
-  long n = input.file.read_at(input.file.context, buffer, wanted, input.lump_next);
+  long n = input.file.size_known ? input.file.read_at(input.file.context, buffer, wanted, input.lump_next)
+                                 : read_in_order(input, buffer, wanted, input.lump_next);
   if (n < 0) return -1;
   if (n == 0) {
-    input.fault = MapFault::kFileEndsInLump;  // it shrank, or it is no file whose size is known
+    // The lump fit in the file when it was opened: then it shrank. A file
+    // without a size simply ended.
+    input.fault = input.file.size_known ? MapFault::kFileShrank : MapFault::kFileEndsInLump;
     return -1;
   }
   auto got = static_cast<std::size_t>(n);
@@ -103,27 +149,45 @@ long read_text(MapInput& input, char* buffer, std::size_t size) {
   std::memcpy(buffer, input.head + input.head_given, given);
   input.head_given += given;
   if (given == size) return static_cast<long>(given);
-  long n = input.file.read(input.file.context, buffer + given, size - given);
+  long n = read_on(input, buffer + given, size - given);
   if (n < 0) return -1;
   return static_cast<long>(given) + n;
 }
 
+// "7B 0A 22 63": the first bytes of a file that is no compiled map.
+std::string header_bytes(const MapInput& input) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < std::min<std::size_t>(input.head_size, 4); ++i) {
+    auto byte = static_cast<unsigned char>(input.head[i]);
+    if (i > 0) text += ' ';
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  return text;
+}
+
 }  // namespace
 
-bool open_map_input(MapInput& input, const MapFile& file) {
+bool open_map_input(MapInput& input, const MapFile& file, MapKind kind) {
   input = MapInput{};
   input.file = file;
   while (input.head_size < kMapHeadBytes) {
-    long n = file.read(file.context, input.head + input.head_size, kMapHeadBytes - input.head_size);
+    std::size_t wanted = kMapHeadBytes - input.head_size;
+    if (file.size_known) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, file.size - input.head_size));
+    if (wanted == 0) break;
+    long n = file.read(file.context, input.head + input.head_size, wanted);
     if (n < 0) {
       input.head_failed = true;
-      return true;
+      return true;  // the first read gives the read's own error
     }
-    if (n == 0) break;
+    if (n == 0) break;  // a file shorter than at open is found by read_on
     input.head_size += static_cast<std::size_t>(n);
   }
+  input.file_next = input.head_size;
   const CompiledFormat* format = compiled_format(input);
-  return format == nullptr || find_entity_lump(input, *format);
+  if (format == nullptr) return kind != MapKind::kCompiled || fail(input, MapFault::kNotCompiled);
+  return find_entity_lump(input, *format);
 }
 
 long read_map_input(void* context, char* buffer, std::size_t size) {
@@ -144,10 +208,19 @@ long read_map_range(void* context, char* buffer, std::size_t size) {
 std::string map_fault_reason(const MapInput& input) {
   switch (input.fault) {
     case MapFault::kNone: return "";
+    case MapFault::kNotCompiled:
+      return input.head_size == 0 ? "not a compiled map (the file is empty)"
+                                  : "not a compiled map (its header is " + header_bytes(input) + ")";
     case MapFault::kHeaderCut: return "compiled map header cut short";
-    case MapFault::kUnknownVersion: return "IBSP version " + std::to_string(input.version) + " is not known";
+    case MapFault::kUnknownVersion: return "IBSP version " + std::to_string(input.fault_value) + " is not known";
+    case MapFault::kNegativeOffset: return "entity lump offset is negative (" + std::to_string(input.fault_value) + ")";
+    case MapFault::kNegativeLength: return "entity lump length is negative (" + std::to_string(input.fault_value) + ")";
+    case MapFault::kLumpTooLong:
+      return "entity lump ends at byte " + std::to_string(input.fault_value) +
+             ", past the 2 GiB that a compiled map's offsets reach";
     case MapFault::kLumpPastEnd: return "entity lump past the end of the file";
     case MapFault::kFileEndsInLump: return "the file ends before its entity lump does";
+    case MapFault::kFileShrank: return "the file got shorter while it was read";
   }
   return "";
 }

@@ -272,9 +272,11 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
       break;
     }
     case kReadSpawnflags: {
+      // "spawnflags" "" stores nothing and keeps the value before it, so
+      // only a number read counts as set for the fold.
       std::int32_t* const flags[] = {&pending.spawnflags};
-      read_numbers(text, size, key.value_from, flags, 1);
-      if (state.chunk != nullptr) state.chunk->spawnflags_set = true;
+      int read = read_numbers(text, size, key.value_from, flags, 1);
+      if (state.chunk != nullptr && read > 0) state.chunk->spawnflags_set = true;
       break;
     }
     case kTakeWad:

@@ -3,8 +3,16 @@
 // file an error with nothing written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "support/cases.h"
 #include "support/compiled_map.h"
@@ -24,6 +32,7 @@ using testing::list_dir;
 using testing::run_program;
 using testing::ScratchDir;
 using testing::write_file;
+namespace fs = std::filesystem;
 
 // An entity lump as compilers write it: no indent, no brushes, the
 // brush entities' models by number.
@@ -46,14 +55,17 @@ struct Counted {
   std::string console;
   int status;
 };
-Counted count(const std::string& name, const std::string& file) {
-  ScratchDir dir;
-  write_file(dir / name, file);
+Counted count_in(const ScratchDir& dir, const std::string& name) {
   auto result = run_program(testing::kBinary, {name}, dir.path());
   std::string report = file_text(dir / (name.substr(0, name.find('.')) + ".lev"));
   std::size_t line = report.find("Map File: ");
   if (line != std::string::npos) report.erase(line, report.find('\n', line) - line);
   return {report, result.console + result.errors, result.status};
+}
+Counted count(const std::string& name, const std::string& file) {
+  ScratchDir dir;
+  write_file(dir / name, file);
+  return count_in(dir, name);
 }
 
 TEST(CompiledMap, WritesTheExpectedReport) {
@@ -131,8 +143,16 @@ const BadCase kBadCases[] = {
     {"an IBSP version no format has", with_version(39), "IBSP version 39 is not known"},
     {"a lump that begins past the end", with_entry(kCompiledKinds[0], static_cast<std::uint32_t>(kQuake.size()) + 1, 8),
      "entity lump past the end of the file"},
-    {"a negative offset", with_entry(kCompiledKinds[3], 0xFFFFFFF0u, 8), "entity lump past the end of the file"},
+    {"a negative offset", with_entry(kCompiledKinds[3], 0xFFFFFFF0u, 8), "entity lump offset is negative (-16)"},
+    {"a negative length", with_entry(kCompiledKinds[0], 80, 0xFFFFFFF0u), "entity lump length is negative (-16)"},
+    {"a lump that ends past 2 GiB", with_entry(kCompiledKinds[1], 0x7FFFFFF0u, 0x20u),
+     "entity lump ends at byte 2147483664, past the 2 GiB that a compiled map's offsets reach"},
     {"a lump longer than the file", with_entry(kCompiledKinds[5], 80, 1u << 20), "the file ends before its entity lump does"},
+    // A name that asks for a compiled map gets one or this error, never
+    // its bytes read as map text.
+    {"map text named .bsp", kOutpost, "not a compiled map (its header is 7B 0A 22 63)"},
+    {"an empty .bsp", "", "not a compiled map (the file is empty)"},
+    {"a .bsp of two bytes", std::string("\x1d\0", 2), "not a compiled map (its header is 1D 00)"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.title; }
@@ -153,6 +173,38 @@ TEST_P(BadCompiledMapTest, IsAnErrorWithNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadCompiledMapTest, ::testing::ValuesIn(kBadCases),
                          testing::title_name<::testing::TestParamInfo<BadCase>>);
+
+#if !defined(_WIN32)
+// A compiled map through a FIFO: its header, then its lump, read in order.
+TEST(CompiledMap, ThroughAFifoIsReadInOrder) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "outpost.bsp").c_str(), 0600), 0);
+  std::string file = compiled_map(kCompiledKinds[4], kOutpost + '\0');
+  std::thread feed([&] {
+    int fd = ::open((dir / "outpost.bsp").c_str(), O_WRONLY);
+    if (fd >= 0) {
+      (void)!::write(fd, file.data(), file.size());
+      ::close(fd);
+    }
+  });
+  Counted fifo = count_in(dir, "outpost.bsp");
+  feed.join();
+  Counted plain = count("outpost.map", kOutpost);
+  EXPECT_EQ(fifo.status, 0) << fifo.console;
+  EXPECT_EQ(fifo.report, plain.report);
+}
+
+// A device has no compiled map's header; the name asks for one.
+TEST(CompiledMap, ADeviceNamedBspIsNoCompiledMap) {
+  ScratchDir dir;
+  fs::create_symlink("/dev/zero", dir / "z.bsp");
+  auto result = run_program(testing::kBinary, {"z.bsp"}, dir.path());
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.console, testing::kBannerLines + "ERROR: Couldn't read \"Z.BSP\".\n");
+  EXPECT_EQ(result.errors, "tallymap: Z.BSP: not a compiled map (its header is 00 00 00 00)\n");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"z.bsp"});
+}
+#endif
 
 }  // namespace
 }  // namespace tallymap

@@ -110,6 +110,10 @@ const FoldCase kFoldCases[] = {
     {"more closing braces than opening ones", "}\n}\n\"classname\" \"monster_dog\"\n\n{\n\"classname\" \"weapon_nailgun\"\n}\n}\n"},
     {"keys and classes outside every entity", "\"classname\" \"monster_fish\"\n\"origin\" \"3 3 3\"\ninfo_player_deathmatch\n\n"},
     {"a brace line with text after the brace", "{ x\n\"classname\" \"monster_knight\"\n} y\n{\n{trigger\n}\n"},
+    // An empty value reads no number: the value before the cut stays.
+    {"spawnflags set before a brush and emptied after it",
+     "{\n\"classname\" \"monster_ogre\"\n\"spawnflags\" \"2048\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n"
+     "\"spawnflags\" \"\"\n\"spawnflags\" \"x\"\n}\n"},
     {"coop spawns and secrets", "{\n\"classname\" \"info_player_coop\"\n}\n{\n\"classname\" \"trigger_secret\"\n}\n"},
     {"no line end at the end", "{\n\"classname\" \"monster_dog\"\n}"},
 };
