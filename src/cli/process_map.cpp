@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -105,10 +104,7 @@ struct MapOutcome {
 
 // The map and the report close and clean up after themselves, so every
 // failure simply says so and returns.
-// `scanned`, when given, is called once the map is counted, before its
-// report is written.
-void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome,
-                const std::function<void()>& scanned = {}) {
+void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome) {
   const FileNames& names = outcome.names;
   int error = 0;
   FileSource map;
@@ -160,7 +156,6 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
                         input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error));
   }
   if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
-  if (scanned) scanned();
 
   if (options.write_reports) {
     ReportStream report;
@@ -204,11 +199,8 @@ std::string written_meanwhile(const RunFiles& run, const MapOutcome& outcome) {
 // Puts the report in place and gives the map's counts or its error to the
 // run, in the order of the maps. `kept` holds the console lines of a map
 // handled on another thread. True when the map got its counts and report.
-// `written_ahead`, when given, marks where the map's record begins in the
-// document, written before the report went in place: kept when it did,
-// taken back when it did not.
 bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, RunOutput& output,
-                const ConsoleLines* kept, const JsonMark* written_ahead = nullptr) {
+                const ConsoleLines* kept) {
   const FileNames& names = outcome.names;
   std::string refused = outcome.ok && kept != nullptr ? written_meanwhile(run, outcome) : "";
   if (!refused.empty()) {
@@ -231,15 +223,6 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
       if (replaces_a_file) run.reports.push_back({report_identity, outcome.map_identity, names.map_file_name});
     }
   }
-  if (!outcome.ok && written_ahead != nullptr) {
-    int error = 0;
-    if (truncate_report_file(*output.json_file, written_ahead->offset, error)) {
-      rewind_json_document(*output.json, *written_ahead);
-    } else {
-      output.json->failed = true;  // the document fails, with this reason
-      output.json_file->write_error = error;
-    }
-  }
   if (!outcome.ok) {
     add_failed_to_run(output.tally);
     if (output.json != nullptr) {
@@ -250,7 +233,7 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
   }
   const TallyStore& store = outcome.store;
   add_to_run(output.tally, store);
-  if (output.json != nullptr && written_ahead == nullptr) write_json_map(*output.json, json_names(outcome, options), store);
+  if (output.json != nullptr) write_json_map(*output.json, json_names(outcome, options), store);
   if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_file_name, store));
   return true;
 }
@@ -346,31 +329,13 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
       return all_written;
     }
   }
-  // One at a time: each map's console lines as they happen.
+  // One at a time: each map's console lines as they happen. The data
+  // output gets a map's record once its report is in place, so that what
+  // reaches any file or reader is the same at every -j.
   for (const std::string& argument : arguments) {
     std::unique_ptr<MapOutcome> outcome = outcome_for(argument);
-    // One big map on threads: its record goes into the document while its
-    // report is written and synced, and is taken back should the report
-    // fail, so that the two files' writes and syncs overlap.
-    const bool ahead = options.jobs > 1 && arguments.size() == 1 && options.write_reports && output.json_file != nullptr;
-    JsonMark mark;
-    std::thread record;
-    auto write_record = [&] {
-      mark = mark_json_document(*output.json);
-      write_json_map(*output.json, json_names(*outcome, options), outcome->store);
-    };
-    bool written_ahead = false;
-    handle_map(run, options, *outcome, [&] {
-      if (!ahead) return;
-      written_ahead = true;
-      try {
-        record = std::thread(write_record);
-      } catch (const std::system_error&) {
-        write_record();  // then in turn
-      }
-    });
-    if (record.joinable()) record.join();
-    all_written = finish_map(*outcome, run, options, output, nullptr, written_ahead ? &mark : nullptr) && all_written;
+    handle_map(run, options, *outcome);
+    all_written = finish_map(*outcome, run, options, output, nullptr) && all_written;
   }
   return all_written;
 }

@@ -39,7 +39,6 @@ struct MapOptions {
 // Where each map's counts go besides its report, in the order of the maps.
 struct RunOutput {
   JsonDocument* json = nullptr;                 // --json
-  ReportFile* json_file = nullptr;              // where it goes, but for --json -
   std::vector<SummaryLine>* summary = nullptr;  // --summary
   RunTally tally;
 };

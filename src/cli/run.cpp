@@ -166,7 +166,6 @@ int process_run(const Options& options) {
     open_json_document(document, to_file ? write_report_file : write_standard_output,
                        to_file ? static_cast<void*>(&json_file) : nullptr, TALLYMAP_VERSION);
     output.json = &document;
-    if (to_file) output.json_file = &json_file;
   }
 
   bool all_written = process_maps(options.maps, run, map_options, output);

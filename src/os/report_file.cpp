@@ -41,16 +41,6 @@ bool write_report_file(void* context, const char* data, std::size_t size) {
   return true;
 }
 
-bool truncate_report_file(ReportFile& file, std::size_t size, int& error) {
-  if (!system::truncate_to(file.fd, size)) {
-    error = errno;
-    return false;
-  }
-  file.written = size;
-  file.written_back_to = std::min(file.written_back_to, size);
-  return true;
-}
-
 bool sync_report_file(ReportFile& file, int& error) {
   bool ok = file.temporary.empty() || system::sync_to_disk(file.fd);
   if (!ok) error = errno;

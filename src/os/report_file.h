@@ -70,12 +70,6 @@ bool commit_report_file(ReportFile& file, int& error);
 bool sync_report_file(ReportFile& file, int& error);
 bool place_report_file(ReportFile& file, int& error);
 
-// Cuts the file being written back to its first `size` bytes and goes on
-// writing there: what a run's data output wrote of a map ahead of knowing
-// that its report would fail. False, with the reason in `error`, when the
-// system would not.
-bool truncate_report_file(ReportFile& file, std::size_t size, int& error);
-
 // The sink for the report stream: context points at the ReportFile.
 bool write_report_file(void* context, const char* data, std::size_t size);
 
@@ -96,9 +90,6 @@ long write_some(int fd, const char* data, std::size_t size);
 void start_write_back(int fd, std::size_t offset, std::size_t size);
 // Flushes the file to the disk; false with the reason in errno.
 bool sync_to_disk(int fd);
-// Cuts the file to `size` bytes and sets its position there; false with the
-// reason in errno.
-bool truncate_to(int fd, std::size_t size);
 // Renames the temporary file over the target, at once.
 bool replace(const std::string& temporary, const std::string& target, int& error);
 // The temporary file is done with: removed when `remove`, and no longer

@@ -264,10 +264,6 @@ void start_write_back(int fd, std::size_t offset, std::size_t size) {
 
 bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
 
-bool truncate_to(int fd, std::size_t size) {
-  return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) >= 0;
-}
-
 bool replace(const std::string& temporary, const std::string& target, int& error) {
   if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
   error = errno;

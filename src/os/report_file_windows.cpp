@@ -171,11 +171,6 @@ void start_write_back(int, std::size_t, std::size_t) {}  // FlushFileBuffers wai
 
 bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
 
-bool truncate_to(int fd, std::size_t size) {
-  auto at = static_cast<long long>(size);
-  return _chsize_s(fd, at) == 0 && _lseeki64(fd, at, SEEK_SET) >= 0;
-}
-
 bool replace(const std::string& temporary, const std::string& target, int& error) {
   std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
   // A report that another run, a virus scanner or the search indexer has

@@ -15,11 +15,7 @@ constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artif
 // dropped: the buffer is only reused.
 void hand_over(JsonDocument& d, const char* data, std::size_t size) {
   if (d.failed) return;
-  if (d.write(d.context, data, size)) {
-    d.handed += size;
-  } else {
-    d.failed = true;
-  }
+  if (!d.write(d.context, data, size)) d.failed = true;
 }
 
 void flush(JsonDocument& d) {
@@ -223,17 +219,6 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   put(d, ",\n      \"monsters\": ");
   put_modes(d, monster_totals(store.classes).counts);
   put(d, "\n    }");
-}
-
-JsonMark mark_json_document(JsonDocument& d) {
-  flush(d);
-  return {d.handed, d.any_map};
-}
-
-void rewind_json_document(JsonDocument& d, const JsonMark& mark) {
-  d.used = 0;
-  d.handed = mark.offset;
-  d.any_map = mark.any_map;
 }
 
 void write_json_failed_map(JsonDocument& d, const JsonMapNames& names, const std::string& error,

@@ -20,7 +20,6 @@ struct JsonDocument {
   void* context = nullptr;
   bool failed = false;  // a write failed; the rest is dropped
   bool any_map = false;
-  std::size_t handed = 0;  // bytes taken by `write`
   std::size_t used = 0;
   char buffer[16384];
 };
@@ -36,16 +35,6 @@ void open_json_document(JsonDocument& document, JsonWriteFn write, void* context
 
 // A map that got its counts.
 void write_json_map(JsonDocument& document, const JsonMapNames& names, const TallyStore& store);
-
-// Where the document stands, with every byte before it handed over: a map's
-// record written before its report is in place can be taken back.
-struct JsonMark {
-  std::size_t offset = 0;
-  bool any_map = false;
-};
-JsonMark mark_json_document(JsonDocument& document);
-// Back to `mark`, once the sink has dropped every byte after it.
-void rewind_json_document(JsonDocument& document, const JsonMark& mark);
 
 // A map that failed: the console's error line and the system's reason.
 void write_json_failed_map(JsonDocument& document, const JsonMapNames& names, const std::string& error,

@@ -211,28 +211,34 @@ TEST(Json, AFullDiskKeepsTheOldDocument) {
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "out.json"}));
 }
 
-// One map on threads: its record is written while its report is, and is
-// taken back when the report fails (here at the size limit, which the
-// smaller document stays within).
-TEST(Json, ARecordWrittenAheadOfAFailedReportIsTakenBack) {
+// A map whose report fails at the size limit gets a failed record, and the
+// document is the same bytes on one thread and on several: no record of a
+// map goes out before its report is in place.
+TEST(Json, AFailedReportGivesOneDocumentAtEveryJobs) {
   if (testing::kOnWindows) GTEST_SKIP() << "no file size limit to be had on Windows";
-  ScratchDir dir;
   std::string map = kWorld;
   for (int i = 0; i < 3000; ++i) map += entity("\"classname\" \"info_player_deathmatch\"\n\"origin\" \"1 2 3\"\n");
-  write_file(dir / "a.map", map);
   testing::RunOptions options;
-  options.file_size_limit = 60000;
-  auto result = run_program(testing::kBinary, {"-j", "4", "--json", "out.json", "a"}, dir.path(), options);
-  EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.console.find("ERROR: Couldn't write \"a.lev\"."), std::string::npos) << result.console;
-  json document = json::parse(file_text(dir / "out.json"));
+  options.file_size_limit = 20000;  // less than the report, and than the map's record
+  std::string documents[2];
+  for (int run = 0; run < 2; ++run) {
+    ScratchDir dir;
+    write_file(dir / "a.map", map);
+    auto result = run_program(testing::kBinary, {"-j", run == 0 ? "1" : "4", "--json", "out.json", "a"}, dir.path(),
+                              options);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.console.find("ERROR: Couldn't write \"a.lev\"."), std::string::npos) << result.console;
+    documents[run] = file_text(dir / "out.json");
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "out.json"}));
+  }
+  EXPECT_EQ(documents[1], documents[0]);
+  json document = json::parse(documents[0]);
   ASSERT_EQ(document["maps"].size(), 1u);
   EXPECT_EQ(document["maps"][0]["ok"], false);
   EXPECT_EQ(document["maps"][0]["error"], "ERROR: Couldn't write \"a.lev\".");
   EXPECT_FALSE(document["maps"][0].contains("deathmatch_spawns"));
   EXPECT_EQ(document["totals"]["failed"], 1);
   EXPECT_EQ(document["totals"]["deathmatch_spawns"], 0);
-  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "out.json"}));
 }
 
 // --json a.lev a: the map's report goes beside it, as always, and the

@@ -431,6 +431,18 @@ const ShellCase kShellCases[] = {
      [](const ScratchDir&, const testing::RunResult& r) {
        EXPECT_NE(r.console.find("            MARVOLAN'S STATISTICS\r\n"), std::string::npos);
      }},
+    // A pipe cannot take back what it was given: the document of a map
+    // whose report fails is whole and valid, on threads too.
+    {"the document into a pipe while the report fails",
+     "ulimit -f 20; \"$T\" -j 4 --json /dev/fd/3 fault 3>&1 >/dev/null 2>&1 | cat",
+     [](const ScratchDir& d) { write_file(d / "fault.map", spawn_map(3000)); }, 0, "",
+     [](const ScratchDir& d, const testing::RunResult& r) {
+       EXPECT_EQ(r.console.rfind("{\n", 0), 0u) << r.console.substr(0, 200);
+       EXPECT_NE(r.console.find("\"ok\": false"), std::string::npos);
+       EXPECT_EQ(r.console.size() >= 2 ? r.console.substr(r.console.size() - 2) : "", "}\n");
+       EXPECT_LT(r.console.size(), 4000u) << "no record of the map's spawn points";
+       EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"}));
+     }},
     {"a full console is a failure", "exec \"$T\" fault >/dev/full", nullptr, 255,
      "tallymap: standard output: " + std::string(std::strerror(ENOSPC)) + "\n",
      [](const ScratchDir& d, const testing::RunResult&) { EXPECT_TRUE(is_report(file_text(d / "fault.lev"))); }},
