@@ -28,6 +28,9 @@ namespace {
 std::vector<FileIdentity> kept_off(const RunFiles& run, const FileIdentity& map) {
   std::vector<FileIdentity> files = run.maps;
   files.push_back(map);
+  for (const RunFiles::Output& output : run.outputs) {
+    if (output.exists) files.push_back(output.file);
+  }
   for (const RunFiles::Written& written : run.reports) {
     if (!(written.map == map)) files.push_back(written.report);
   }
@@ -45,13 +48,42 @@ std::string kept_off_reason(const RunFiles& run, const FileIdentity& map, const 
   for (const FileIdentity& other : run.maps) {
     if (found == other) return "is a map of this run";
   }
+  for (const RunFiles::Output& output : run.outputs) {
+    if (output.exists && found == output.file) return output.reason;
+  }
   for (const RunFiles::Written& written : run.reports) {
     if (found == written.report) return already_written(written);
   }
   return "is a map of this run";
 }
 
+// The reason a report whose name leads to the place of one of the run's
+// outputs is refused there, or "". A report written in place (a device)
+// was kept off by its identity when it was opened.
+std::string output_at(const RunFiles& run, const ReportFile& report) {
+  FilePlace place;
+  if (report.temporary.empty() || run.outputs.empty() || !find_place(report.target, place)) return "";
+  for (const RunFiles::Output& output : run.outputs) {
+    if (output.place_known && same_place(output.place, place)) return output.reason;
+  }
+  return "";
+}
+
 }  // namespace
+
+RunFiles::Output run_output(const ReportFile& file, const std::string& reason) {
+  RunFiles::Output output;
+  output.reason = reason;
+  int error = 0;
+  if (file.temporary.empty()) {
+    output.exists = true;  // a device, written in place
+    output.file = file.identity;
+  } else {
+    output.exists = identify_path(file.target, output.file, error);
+    output.place_known = find_place(file.target, output.place);
+  }
+  return output;
+}
 
 RunFiles find_run_maps(const std::vector<std::string>& arguments) {
   RunFiles run;
@@ -67,13 +99,6 @@ std::string report_open_reason(ReportOpen opened, int error, const std::string& 
   if (opened == ReportOpen::kKeptOff) return kept_off;
   if (opened == ReportOpen::kChanged) return "changed while it was opened";
   return std::strerror(error);
-}
-
-std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found) {
-  for (const RunFiles::Written& written : run.reports) {
-    if (found == written.report) return "is the report of " + written.map_shown + ", written in this run";
-  }
-  return "";
 }
 
 namespace {
@@ -139,6 +164,8 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
       return outcome.fail(kWritingMessage, names.report_shown, names.report_shown,
                           report_open_reason(opened, error, kept));
     }
+    std::string output = output_at(run, outcome.report);
+    if (!output.empty()) return outcome.fail(kWritingMessage, names.report_shown, names.report_shown, output);
   }
 
   say(kProcessingMessage, names.map_file_name);
@@ -266,7 +293,7 @@ struct MapWork {
   std::size_t finished = 0;  // under the mutex
 
   MapWork(const std::vector<std::string>& maps, const RunFiles& run, const MapOptions& map_options)
-      : arguments(maps), frozen{run.maps, {}}, options(map_options), ahead(2 * static_cast<std::size_t>(map_options.jobs)),
+      : arguments(maps), frozen{run.maps, {}, run.outputs}, options(map_options), ahead(2 * static_cast<std::size_t>(map_options.jobs)),
         slots(maps.size()) {
     options.jobs = 1;
   }

@@ -26,6 +26,17 @@ struct RunFiles {
     std::string map_shown;
   };
   std::vector<Written> reports;
+  // The run's own outputs besides the reports (the data output), found
+  // before the first report is opened: a report that leads to one is
+  // refused, whether the output's file is there yet or not.
+  struct Output {
+    bool exists = false;
+    FileIdentity file;  // what its name leads to, when it exists
+    bool place_known = false;
+    FilePlace place;    // where the name stands, for a file yet to be made
+    std::string reason;
+  };
+  std::vector<Output> outputs;
 };
 
 // What a run asks of each map, the same for all of them.
@@ -51,12 +62,9 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments);
 // else the system's reason `error`, or that the file changed meanwhile.
 std::string report_open_reason(ReportOpen opened, int error, const std::string& kept_off);
 
-// Why the data output may not go to `found`, the file its name leads to at
-// the run's end, or "" when it may. A report of this run stays: a map's
-// report always goes beside it, and the document of a run that named the
-// same file (--json tower.lev tower.map) is refused, whether or not the
-// file was there before.
-std::string data_output_kept_off(const RunFiles& run, const FileIdentity& found);
+// The output that `file`, just opened, is about to write: a report
+// refused because its name leads there gives `reason`.
+RunFiles::Output run_output(const ReportFile& file, const std::string& reason);
 
 // Finds, opens and scans the map of each argument and puts its report in
 // place, with the console lines of each step, and gives its counts or its

@@ -161,6 +161,7 @@ int process_run(const Options& options) {
                              report_open_reason(opened, error, "is a map of this run"));
       return kFailureStatus;
     }
+    run.outputs.push_back(run_output(json_file, "is the data output of this run"));
   }
   if (options.json) {
     open_json_document(document, to_file ? write_report_file : write_standard_output,
@@ -173,15 +174,8 @@ int process_run(const Options& options) {
   if (options.json) {
     bool written = close_json_document(document, output.tally);
     if (to_file) {
-      FileIdentity found;
-      int error = 0;
-      std::string kept_off;
-      if (identify_path(json_file.target, found, error)) kept_off = data_output_kept_off(run, found);
-      error = json_file.write_error;
-      if (!kept_off.empty()) {
-        say_data_output_failed(kWriteFailedMessage, options.json_file, kept_off);
-        all_written = false;
-      } else if (!written || !commit_report_file(json_file, error)) {
+      int error = json_file.write_error;
+      if (!written || !commit_report_file(json_file, error)) {
         say_data_output_failed(kWriteFailedMessage, options.json_file, std::strerror(error != 0 ? error : EIO));
         all_written = false;
       }

@@ -54,6 +54,23 @@ bool identify_file(int fd, FileIdentity& identity);
 // opening it for reading; false with the reason in `error`.
 bool identify_path(const std::string& path, FileIdentity& identity, int& error);
 
+// Where a name stands, whether or not a file is there yet: the directory
+// that holds it and its last component. Two names of one place are one
+// file once it is created, so that an output that is yet to be written can
+// be kept off as an existing file is.
+struct FilePlace {
+  FileIdentity directory;
+  std::string name;
+};
+
+// The place of `path`, whose links the caller has followed; false when its
+// directory cannot be found.
+bool find_place(const std::string& path, FilePlace& place);
+
+// Whether two places are one: one directory, and names that the system
+// takes for one (on Windows, names that differ only in case).
+bool same_place(const FilePlace& a, const FilePlace& b);
+
 // Closes a descriptor (nothing for -1); false when the close reports an
 // error, any error, with the reason in errno.
 bool close_file(int fd);

@@ -86,6 +86,15 @@ bool identify_path(const std::string& path, FileIdentity& identity, int& error) 
   return true;
 }
 
+bool find_place(const std::string& path, FilePlace& place) {
+  std::size_t start = path_component_start(path);
+  int error = 0;
+  place.name = path.substr(start);
+  return identify_path(start == 0 ? "." : path.substr(0, start), place.directory, error);
+}
+
+bool same_place(const FilePlace& a, const FilePlace& b) { return a.directory == b.directory && a.name == b.name; }
+
 bool close_file(int fd) {
   if (fd < 0) return true;
   // Any error counts, EINTR too: the data may not have reached the file.

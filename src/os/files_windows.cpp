@@ -115,6 +115,24 @@ bool identify_path(const std::string& path, FileIdentity& identity, int& error) 
   return known;
 }
 
+bool find_place(const std::string& path, FilePlace& place) {
+  std::size_t start = path_component_start(path);
+  std::string directory = path.substr(0, start);
+  // "C:" alone is the current directory of drive C:, which "C:." opens.
+  if (directory.empty() || directory.back() == ':') directory += ".";
+  int error = 0;
+  place.name = path.substr(start);
+  return identify_path(directory, place.directory, error);
+}
+
+bool same_place(const FilePlace& a, const FilePlace& b) {
+  if (!(a.directory == b.directory)) return false;
+  // NTFS and FAT take names that differ only in case for one name.
+  std::wstring x = wide_from_utf8(a.name), y = wide_from_utf8(b.name);
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
 bool close_file(int fd) {
   if (fd < 0) return true;
   return _close(fd) == 0;

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,26 +243,65 @@ TEST(Json, AFailedReportGivesOneDocumentAtEveryJobs) {
   EXPECT_EQ(document["totals"]["deathmatch_spawns"], 0);
 }
 
-// --json a.lev a: the map's report goes beside it, as always, and the
-// document that would replace it is refused, whether the file was there
-// before the run or not.
-TEST(Json, TheDocumentNeverReplacesAReportOfTheRun) {
-  for (bool existed : {false, true}) {
-    SCOPED_TRACE(existed ? "a.lev there before" : "no a.lev before");
+// The data output's file is found before any report is opened: a report
+// whose name leads to it, whether the file is there yet or not, is refused,
+// and the document is written as asked, with that map's record failed.
+enum class Link { kNone, kSymbolic, kHard };
+
+struct RunOutputCase {
+  const char* title;
+  const char* document;   // --json's file
+  Link report_link;       // a.lev made as a link to the document's file
+  bool document_existed;  // the document's file was there before the run
+};
+
+const RunOutputCase kRunOutputCases[] = {
+    {"the document named as the report, new", "a.lev", Link::kNone, false},
+    {"the document named as the report, there before", "a.lev", Link::kNone, true},
+    {"a report linked to the document, new", "out.json", Link::kSymbolic, false},
+    {"a report linked to the document, there before", "out.json", Link::kSymbolic, true},
+    {"a report hard-linked to the document", "out.json", Link::kHard, true},
+};
+
+void PrintTo(const RunOutputCase& c, std::ostream* os) { *os << c.title; }
+class RunOutputTest : public ::testing::TestWithParam<RunOutputCase> {};
+
+TEST_P(RunOutputTest, NoReportLandsInTheDocument) {
+  const RunOutputCase& c = GetParam();
+  if (c.report_link == Link::kSymbolic && testing::kOnWindows) {
+    GTEST_SKIP() << "symbolic links need rights that tests lack on Windows";
+  }
+  namespace fs = std::filesystem;
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
     ScratchDir dir;
     write_file(dir / "a.map", kWorld);
-    if (existed) write_file(dir / "a.lev", "{\"old\": true}\n");
-    auto result = run_program(testing::kBinary, {"--json", "a.lev", "a"}, dir.path());
+    write_file(dir / "b.map", kWorld);
+    if (c.document_existed) write_file(dir / c.document, "{\"old\": true}\n");
+    if (c.report_link == Link::kSymbolic) fs::create_symlink(c.document, dir / "a.lev");
+    if (c.report_link == Link::kHard) fs::create_hard_link(dir / c.document, dir / "a.lev");
+
+    auto result = run_program(testing::kBinary, {"-j", jobs, "--json", c.document, "a", "b"}, dir.path());
+
     EXPECT_EQ(result.status, 255);
-    EXPECT_NE(result.console.find("...output sent to \"a.lev\".\nERROR: Couldn't write \"a.lev\".\n"),
-              std::string::npos)
-        << result.console;
-    EXPECT_NE(result.errors.find("tallymap: a.lev: is the report of A.MAP, written in this run"), std::string::npos)
-        << result.errors;
-    EXPECT_EQ(file_text(dir / "a.lev").rfind("            MARVOLAN'S STATISTICS\r\n", 0), 0u);
-    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.lev", "a.map"}));
+    EXPECT_EQ(result.console, testing::kBannerLines + "ERROR: Couldn't open \"a.lev\" for writing.\n" +
+                                  testing::done_lines("B.MAP", "b.lev"));
+    EXPECT_EQ(result.errors, "tallymap: a.lev: is the data output of this run\n");
+    json document = json::parse(file_text(dir / c.document));
+    ASSERT_EQ(document["maps"].size(), 2u);
+    EXPECT_EQ(document["maps"][0]["ok"], false);
+    EXPECT_EQ(document["maps"][0]["error"], "ERROR: Couldn't open \"a.lev\" for writing.");
+    EXPECT_EQ(document["maps"][0]["reason"], "is the data output of this run");
+    EXPECT_EQ(document["maps"][1]["ok"], true);
+    std::vector<std::string> files = {"a.map", "b.lev", "b.map", c.document};
+    if (c.report_link != Link::kNone) files.push_back("a.lev");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(list_dir(dir.path()), files);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RunOutputs, RunOutputTest, ::testing::ValuesIn(kRunOutputCases),
+                         testing::title_name<::testing::TestParamInfo<RunOutputCase>>);
 
 }  // namespace
 }  // namespace tallymap
