@@ -186,7 +186,7 @@ int process_run(const Options& options) {
 }
 
 // The status of a request, once its console lines are out.
-int status_of(Request request, const Options& options) {
+int status_of(Request request, const Options& options, const ClosedStreams& closed) {
   switch (request) {
     case Request::kHelp: say_text(kHelpText); return kSuccessStatus;
     case Request::kVersion: say("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
@@ -203,8 +203,15 @@ int status_of(Request request, const Options& options) {
       return kFailureStatus;
     case Request::kMaps: break;
   }
-  // Standard output holds only the document.
-  if (options.json && options.json_file == kStandardOutput) send_console_to_standard_error();
+  // Standard output holds only the document; one that was closed at start
+  // would take it to the null device, and it would be lost.
+  if (options.json && options.json_file == kStandardOutput) {
+    if (closed.output) {
+      explain("standard output", "closed");
+      return kFailureStatus;
+    }
+    send_console_to_standard_error();
+  }
   say_banner();
   if (options.maps.empty()) {
     say_text(kUsageMessage);
@@ -216,9 +223,9 @@ int status_of(Request request, const Options& options) {
 
 }  // namespace
 
-int run_tallymap(const std::vector<std::string>& arguments) {
+int run_tallymap(const std::vector<std::string>& arguments, const ClosedStreams& closed) {
   Options options;
-  int status = status_of(read_arguments(arguments, options), options);
+  int status = status_of(read_arguments(arguments, options), options, closed);
   // Console lines that never arrived make no success; the reports stay.
   return console_written() ? status : kFailureStatus;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "os/files.h"
+
 namespace tallymap {
 
 // What the process ends with. The DOS tool ended with -1, which DOS and
@@ -12,7 +14,9 @@ namespace tallymap {
 constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 255;
 
-// The arguments after the program's name, as UTF-8. Returns the status.
-int run_tallymap(const std::vector<std::string>& arguments);
+// The arguments after the program's name, as UTF-8, and the standard
+// streams that were closed at start (now on the null device). Returns the
+// status.
+int run_tallymap(const std::vector<std::string>& arguments, const ClosedStreams& closed = {});
 
 }  // namespace tallymap

@@ -8,8 +8,8 @@
 // in the ANSI code page and lose every letter outside it. Built with
 // -municode, so that the C runtime calls wmain.
 int wmain(int argc, wchar_t** argv) {
-  tallymap::open_missing_standard_streams();
+  const tallymap::ClosedStreams closed = tallymap::open_missing_standard_streams();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(tallymap::utf8_from_wide(argv[i]));
-  return tallymap::run_tallymap(arguments);
+  return tallymap::run_tallymap(arguments, closed);
 }

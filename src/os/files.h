@@ -92,10 +92,17 @@ struct FileSource {
   }
 };
 
+// Which of standard input, output and error were closed at start.
+struct ClosedStreams {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // Opens the null device on any of standard input, output and error that is
 // closed, before anything else is opened: a map or a report that got one of
-// their descriptors would receive the console's lines.
-void open_missing_standard_streams();
+// their descriptors would receive the console's lines. Says which it opened.
+ClosedStreams open_missing_standard_streams();
 
 // Calls visit with the name of every entry of `directory` ("" for the
 // current one), as UTF-8; nothing when it cannot be listed.

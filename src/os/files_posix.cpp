@@ -101,11 +101,17 @@ bool close_file(int fd) {
   return ::close(fd) == 0;
 }
 
-void open_missing_standard_streams() {
+ClosedStreams open_missing_standard_streams() {
+  ClosedStreams closed;
+  bool* const flags[] = {&closed.input, &closed.output, &closed.error};
   for (int fd = 0; fd <= 2; ++fd) {
     // open takes the lowest free descriptor: the one that is closed.
-    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      *flags[fd] = true;
+      ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
   }
+  return closed;
 }
 
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {

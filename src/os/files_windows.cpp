@@ -138,13 +138,17 @@ bool close_file(int fd) {
   return _close(fd) == 0;
 }
 
-void open_missing_standard_streams() {
+ClosedStreams open_missing_standard_streams() {
+  ClosedStreams closed;
+  bool* const flags[] = {&closed.input, &closed.output, &closed.error};
   FILE* const streams[] = {stdin, stdout, stderr};
   for (int fd = 0; fd <= 2; ++fd) {
     if (_get_osfhandle(fd) != -1) continue;
+    *flags[fd] = true;
     FILE* reopened = std::freopen("NUL", fd == 0 ? "r" : "w", streams[fd]);
     (void)reopened;
   }
+  return closed;
 }
 
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {

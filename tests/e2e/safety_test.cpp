@@ -421,6 +421,11 @@ const ShellCase kShellCases[] = {
      [](const ScratchDir& d, const testing::RunResult&) {
        EXPECT_TRUE(is_report(file_text(d / "fault.lev"))) << "no console line in the report";
      }},
+    {"the document asked on a closed standard output", "exec \"$T\" --json - fault >&-", nullptr, 255,
+     "tallymap: standard output: closed\n",
+     [](const ScratchDir& d, const testing::RunResult&) {
+       EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"})) << "no report before the failure";
+     }},
     {"a size limit is a write error", "ulimit -f 1; exec \"$T\" fault",
      [](const ScratchDir& d) { write_file(d / "fault.map", spawn_map(2000)); }, 255, reason_line("fault.lev", EFBIG),
      [](const ScratchDir& d, const testing::RunResult& r) {
