@@ -30,10 +30,15 @@ void send_console_to_standard_error() { g_console = stderr; }
 
 void say_banner() { std::fprintf(g_console, "\n%s\n", kBanner); }
 
-std::string message_line(const char* message, const std::string& name) {
+std::string message_line(const char* message, const std::string& name) { return message_line(message, name, ""); }
+
+std::string message_line(const char* message, const std::string& first, const std::string& second) {
   std::string line = message;
   std::size_t at = line.find("%s");
-  if (at != std::string::npos) line.replace(at, 2, name);
+  if (at == std::string::npos) return line;
+  line.replace(at, 2, first);
+  at = line.find("%s", at + first.size());
+  if (at != std::string::npos) line.replace(at, 2, second);
   return line;
 }
 

@@ -11,6 +11,8 @@ namespace tallymap {
 // The message lines, each a format with one "%s".
 constexpr char kUsageMessage[] = "ERROR: syntax \"tallymap <map file>\"\n";
 constexpr char kUnknownOptionMessage[] = "ERROR: unknown option \"%s\"\n";
+// A known option, and what its value lacks.
+constexpr char kOptionMessage[] = "ERROR: option \"%s\" %s.\n";
 constexpr char kReadingMessage[] = "ERROR: Couldn't open \"%s\" for reading.\n";
 constexpr char kWritingMessage[] = "ERROR: Couldn't open \"%s\" for writing.\n";
 constexpr char kReadFailedMessage[] = "ERROR: Couldn't read \"%s\".\n";
@@ -38,6 +40,8 @@ void say_text(const char* text);
 // A message with its one "%s" replaced by `name`: the line as say()
 // writes it, however long the name.
 std::string message_line(const char* message, const std::string& name);
+// The same for a message with two, in order.
+std::string message_line(const char* message, const std::string& first, const std::string& second);
 
 // The console lines of a map handled on another thread of the run, kept
 // and given out when the map's turn comes, so that the console reads as

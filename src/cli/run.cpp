@@ -45,7 +45,33 @@ constexpr char kHelpText[] =
     "The manual page tells the rest: man tallymap (in the source tree:\n"
     "man -l docs/tallymap.1).\n";
 
-enum class Request { kMaps, kHelp, kVersion, kUnknownOption, kMissingValue, kBadJobs };
+// What a command line asks for: the maps, or the help or version text, or
+// nothing at all for an option that is not understood. Each option error
+// has its reason, told on the console's error line and on standard error.
+#define TALLYMAP_OPTION_ERRORS(ERROR)                                          \
+  ERROR(kUnknownOption, "unknown option")                                     \
+  ERROR(kMissingFile, "needs a file name, or - for standard output")          \
+  ERROR(kBadJobs, "needs a number of threads, 1 or more")                     \
+  ERROR(kGivenTwice, "can be given only once")
+
+#define TALLYMAP_OPTION_ERROR_NAME(name, reason) name,
+enum class Request { kMaps, kHelp, kVersion, TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_NAME) };
+#undef TALLYMAP_OPTION_ERROR_NAME
+
+struct OptionError {
+  Request request;
+  const char* reason;
+};
+#define TALLYMAP_OPTION_ERROR_ROW(name, reason) {Request::name, reason},
+constexpr OptionError kOptionErrors[] = {TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_ROW)};
+#undef TALLYMAP_OPTION_ERROR_ROW
+
+const OptionError* option_error(Request request) {
+  for (const OptionError& error : kOptionErrors) {
+    if (error.request == request) return &error;
+  }
+  return nullptr;
+}
 
 struct Options {
   std::vector<std::string> maps;
@@ -105,16 +131,13 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       }
     } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
       bool joined = argument.size() > 6;
-      if (!joined && i + 1 == arguments.size()) {
-        options.option = argument;
-        return Request::kMissingValue;
-      }
+      options.option = argument;
+      // One run writes one document: a second --json would drop the first.
+      if (options.json) return Request::kGivenTwice;
+      if (!joined && i + 1 == arguments.size()) return Request::kMissingFile;
       options.json = true;
       options.json_file = joined ? argument.substr(7) : arguments[++i];
-      if (options.json_file.empty()) {
-        options.option = argument;
-        return Request::kMissingValue;
-      }
+      if (options.json_file.empty()) return Request::kMissingFile;
     } else {
       options.option = argument;
       return Request::kUnknownOption;
@@ -190,18 +213,20 @@ int status_of(Request request, const Options& options, const ClosedStreams& clos
   switch (request) {
     case Request::kHelp: say_text(kHelpText); return kSuccessStatus;
     case Request::kVersion: say("tallymap %s\n", TALLYMAP_VERSION); return kSuccessStatus;
-    case Request::kUnknownOption:
-    case Request::kMissingValue:
-    case Request::kBadJobs:
-      say_banner();
-      say(kUnknownOptionMessage, options.option);
-      say_text(kUsageMessage);
-      explain(options.option, request == Request::kUnknownOption ? "unknown option; try tallymap --help"
-                              : request == Request::kMissingValue
-                                  ? "needs a file name, or - for standard output; try tallymap --help"
-                                  : "needs a number of threads, 1 or more; try tallymap --help");
-      return kFailureStatus;
     case Request::kMaps: break;
+    default: {
+      const OptionError& error = *option_error(request);
+      say_banner();
+      // A known option says what its value lacks; an unknown one, that it is.
+      if (request == Request::kUnknownOption) {
+        say(kUnknownOptionMessage, options.option);
+      } else {
+        say_text(message_line(kOptionMessage, options.option, error.reason).c_str());
+      }
+      say_text(kUsageMessage);
+      explain(options.option, (std::string(error.reason) + "; try tallymap --help").c_str());
+      return kFailureStatus;
+    }
   }
   // Standard output holds only the document; one that was closed at start
   // would take it to the null device, and it would be lost.
