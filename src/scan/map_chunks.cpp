@@ -99,13 +99,20 @@ Cut find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::u
       if (brace == nullptr) break;
       i = static_cast<std::size_t>(static_cast<const char*>(brace) - text);
       if (pos + i >= limit) break;
-      if (text[i - 1] != '\n') continue;
-      Opens opens = line_opens(text, got, i);
+      Opens opens = text[i - 1] == '\n' ? line_opens(text, got, i) : Opens::kNothing;
       if (opens == Opens::kEntity) return {pos + i, 0};
       if (opens == Opens::kBrush) return {pos + i, 1};
       if (opens == Opens::kUndecided && i > kLookBack) {
         next = pos + i - kLookBack;  // judged again in the next window
         break;
+      }
+      if (opens == Opens::kNothing) {
+        // No cut before the next line's start: a line of many braces (a
+        // "{trigger" face, or a hostile file of nothing else) is passed
+        // over whole, not brace by brace.
+        const void* end = std::memchr(text + i, '\n', got - i);
+        if (end == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(end) - text);
       }
     }
     if (pos + got >= size) break;
