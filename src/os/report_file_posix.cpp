@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,7 +58,24 @@ void for_each_cleanup_signal(Visit visit) {
 #endif
 }
 
+// Once a terminating signal has arrived, no thread makes, registers,
+// renames or removes a temporary file: each such change is made inside a
+// FileChange (below), which the handler waits out before it removes what
+// the slots hold. A thread that would begin one afterwards waits for the
+// process to die. Both sides go in sequentially consistent order, so
+// either the thread sees the signal or the handler sees the change.
+std::atomic<bool> g_dying{false};
+std::atomic<int> g_changes_in_flight{0};
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the handler reads and writes them");
+
 extern "C" void remove_temporary_and_die(int signal_number) {
+  g_dying.store(true);
+  while (g_changes_in_flight.load() != 0) {
+    const struct timespec wait = {0, 100 * 1000};
+    ::nanosleep(&wait, nullptr);
+  }
   for (std::atomic<const char*>& slot : g_temporaries) {
     const char* path = slot.load();
     if (path != nullptr) ::unlink(path);
@@ -98,6 +116,22 @@ struct SignalsBlocked {
     ::pthread_sigmask(SIG_BLOCK, &block, &old);
   }
   ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// A change to the files in flight. The signals are blocked first, so that
+// the handler never runs on a thread inside one and waits for itself.
+struct FileChange {
+  SignalsBlocked blocked;
+  FileChange() {
+    g_changes_in_flight.fetch_add(1);
+    if (g_dying.load()) {
+      g_changes_in_flight.fetch_sub(1);
+      for (;;) ::pause();  // the handler's thread ends the process
+    }
+  }
+  ~FileChange() { g_changes_in_flight.fetch_sub(1); }
+  FileChange(const FileChange&) = delete;
+  FileChange& operator=(const FileChange&) = delete;
 };
 
 // The directory part of a path, up to and including its last separator.
@@ -213,7 +247,7 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
   }
 
   install_cleanup_handlers();
-  SignalsBlocked blocked;
+  FileChange change;
   std::string temporary = temporary_name(file.target);
   int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
   if (fd < 0) {
@@ -265,13 +299,14 @@ void start_write_back(int fd, std::size_t offset, std::size_t size) {
 bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
 
 bool replace(const std::string& temporary, const std::string& target, int& error) {
+  FileChange change;
   if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
   error = errno;
   return false;
 }
 
 void release_temporary(const std::string& temporary, bool remove) {
-  SignalsBlocked blocked;
+  FileChange change;
   if (remove) ::unlink(temporary.c_str());
   std::lock_guard<std::mutex> lock(g_temporaries_mutex);
   for (std::atomic<const char*>& slot : g_temporaries) {

@@ -27,7 +27,31 @@ wchar_t g_temporaries[kTemporarySlots][kMaxTemporaryChars];
 volatile LONG g_temporary_set[kTemporarySlots] = {};
 std::mutex g_temporaries_mutex;
 
+// Once Ctrl-C or a close has arrived, no thread makes, registers, renames
+// or removes a temporary file: each such change is made inside a
+// FileChange, which the handler waits out before it deletes what the slots
+// hold. A thread that would begin one afterwards waits for the process to
+// end. The interlocked calls are full barriers, so either the thread sees
+// the break or the handler sees the change.
+volatile LONG g_dying = 0;
+volatile LONG g_changes_in_flight = 0;
+
+struct FileChange {
+  FileChange() {
+    InterlockedIncrement(&g_changes_in_flight);
+    if (InterlockedCompareExchange(&g_dying, 1, 1) == 1) {
+      InterlockedDecrement(&g_changes_in_flight);
+      for (;;) Sleep(INFINITE);  // the handler's return ends the process
+    }
+  }
+  ~FileChange() { InterlockedDecrement(&g_changes_in_flight); }
+  FileChange(const FileChange&) = delete;
+  FileChange& operator=(const FileChange&) = delete;
+};
+
 BOOL WINAPI remove_temporary_on_break(DWORD) {
+  InterlockedExchange(&g_dying, 1);
+  while (InterlockedCompareExchange(&g_changes_in_flight, 0, 0) != 0) Sleep(1);
   for (int i = 0; i < kTemporarySlots; ++i) {
     if (InterlockedCompareExchange(&g_temporary_set[i], 1, 1) == 1) DeleteFileW(g_temporaries[i]);
   }
@@ -132,6 +156,7 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
 
   // The temporary file may be deleted while it is open, so that Ctrl-C can
   // remove it from the console handler's thread.
+  FileChange change;
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
     wchar_t suffix[32];
     std::swprintf(suffix, 32, L".tmp-%06lx", static_cast<unsigned long>((GetTickCount() * 7919u + attempt * 104729u +
@@ -173,6 +198,7 @@ bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
 
 bool replace(const std::string& temporary, const std::string& target, int& error) {
   std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
+  FileChange change;
   // A report that another run, a virus scanner or the search indexer has
   // open for a moment cannot be replaced in that moment; such holds are
   // short, so the rename is tried again for a while before it fails.
@@ -189,6 +215,7 @@ bool replace(const std::string& temporary, const std::string& target, int& error
 
 void release_temporary(const std::string& temporary, bool remove) {
   std::wstring path = wide_from_utf8(temporary);
+  FileChange change;
   forget_temporary(path);
   if (remove) DeleteFileW(path.c_str());
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -395,6 +396,52 @@ TEST(Signals, RemoveEveryTemporaryFileInFlight) {
   EXPECT_EQ(file_text(dir / "out.json"), "{}\n");
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.map", "b.map", "c.map", "out.json"}));
 }
+
+// A signal at any moment of a threaded run of many maps: once it arrives no
+// thread makes, registers or renames a file, every temporary file goes,
+// and the tool dies of it. The reports that went in place are whole.
+class ManyMapsSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManyMapsSignalTest, LeavesNoTemporaryFileAtAnyMoment) {
+  const int signal_number = GetParam();
+  ScratchDir dir;
+  std::vector<std::string> args = {"-j", "16", "--json", "out.json"};
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "s" + std::to_string(i);
+    write_file(dir / (name + ".map"), spawn_map(i % 7));
+    args.push_back(name);
+  }
+  // The moments are spread over a run's length, measured here.
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(run_program(kBinary, args, dir.path()).status, 0);
+  auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::mt19937 random(static_cast<unsigned>(signal_number));
+  std::uniform_int_distribution<long> moment(0, run_us.count() * 3 / 2);
+  // Under an emulator each run is many times longer: fewer of them.
+  const int runs = std::string(TALLYMAP_RUNNER).empty() ? 200 : 20;
+  int killed = 0;
+  for (int run = 0; run < runs; ++run) {
+    auto running = testing::start_program(kBinary, args, dir.path());
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(static_cast<pid_t>(running.pid), signal_number);
+    auto result = testing::finish_program(running);
+    ASSERT_TRUE(result.signal == signal_number || result.status == 0) << "run " << run << ": " << result.errors;
+    killed += result.signal == signal_number;
+    for (const std::string& name : list_dir(dir.path())) {
+      ASSERT_EQ(name.find(".tmp-"), std::string::npos) << "run " << run << " left " << name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lev") == 0) {
+        ASSERT_TRUE(is_report(file_text(dir / name))) << "run " << run << ": " << name << " is cut";
+      }
+    }
+  }
+  EXPECT_GT(killed, runs / 4) << "the signals came too late to test anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ManyMapsSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int>& signal_case) {
+                           std::string name = sigabbrev_np(signal_case.param);
+                           return "SIG" + name;
+                         });
 
 // Every signal that ends the process removes the file; these end it
 // without a core dump, which would land beside the map.
