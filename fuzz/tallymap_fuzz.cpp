@@ -3,8 +3,9 @@
 // The scan runs twice, with the tool's block size and with a tiny one that
 // sends every line down the byte-by-byte path; the two reports must agree.
 // Then every line's match is checked against a plain substring search.
-// The bytes are cut into chunks of a few bytes and scanned on threads,
-// whose fold must give the same report again.
+// The bytes are cut into chunks of a few bytes, after any line end and by
+// the tool's cutter, and scanned on threads, whose fold must give the same
+// report again.
 // Last, the bytes go into a compiled map's entity lump under each header
 // kind, whose count must be that of the text up to the lump's first NUL,
 // and behind each bare header, where anything may stand.
@@ -140,9 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
   check_matcher(data, size);
   // The fold differs from one thread: with the chunks scanned in turn,
-  // and on three threads.
+  // and on three threads; cut after any line end, and by the tool's own
+  // cutter, where an entity or a brush opens.
   if (chunked_report(data, size, tallymap::ChunkPlan{17, false}, 1) != whole) std::abort();
   if (chunked_report(data, size, tallymap::ChunkPlan{61, false}, 3) != whole) std::abort();
+  if (chunked_report(data, size, tallymap::ChunkPlan{23, true}, 1) != whole) std::abort();
+  if (chunked_report(data, size, tallymap::ChunkPlan{97, true}, 3) != whole) std::abort();
   const void* nul = std::memchr(data, 0, size);
   std::size_t text_size = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
   check_compiled(data, size, text_size == size ? whole : report_for(data, text_size, tallymap::kDefaultMapBlockBytes));
