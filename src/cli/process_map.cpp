@@ -149,7 +149,10 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
   }
   // A compiled map that cannot be read is told before anything is written.
   MapFile file{read_file_source, read_file_source_at, &map};
-  file.size_known = regular_file_size(map.fd, file.size);
+  // A regular file is read up to its size at open. One of size 0 may be a
+  // file of /proc or of another pseudo file system, whose files say 0 and
+  // hold bytes: it is read to its end, as a pipe is.
+  file.size_known = regular_file_size(map.fd, file.size) && file.size > 0;
   MapInput input;
   if (!open_map_input(input, file, names.compiled ? MapKind::kCompiled : MapKind::kByHeader)) {
     return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/cases.h"
+#include "support/compiled_map.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
@@ -65,8 +66,8 @@ const NameCase kNameCases[] = {
      "MAPS.V2/TOWER.MAP", "maps.v2/tower.lev"},
     {"ignoring case inside a directory", {"maps/tower"}, {"maps"}, "maps/TOWER.map", "",
      "MAPS/TOWER.MAP", "maps/tower.lev"},
-    // A compiled map's name ends in .bsp and is taken as it stands; its
-    // header, not its name, says what it holds (these hold map text).
+    // A compiled map's name ends in .bsp and is taken as it stands (these
+    // hold a compiled map of the same entities).
     {"compiled map name", {"e1m1.bsp"}, {}, "e1m1.bsp", "", "E1M1.BSP", "e1m1.lev"},
     {"compiled map name in any case", {"E1M1.Bsp"}, {}, "E1M1.Bsp", "", "E1M1.BSP", "E1M1.lev"},
     {"compiled map found upper-case", {"maps/e1m1.bsp"}, {"maps"}, "maps/E1M1.BSP", "", "MAPS/E1M1.BSP",
@@ -79,12 +80,19 @@ const NameCase kNameCases[] = {
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
 
+// The smallest map, compiled where its name asks for a compiled map.
+std::string map_bytes(const std::string& name) {
+  std::string upper = testing::shown_name(name);
+  bool compiled = upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".BSP") == 0;
+  return compiled ? testing::compiled_map(testing::kCompiledKinds[0], std::string(kMiniMap) + '\0') : kMiniMap;
+}
+
 // Runs one name case: the map is found, the console and report show the
 // names, and the map is untouched.
 void check_name_case(const NameCase& c) {
   ScratchDir dir;
   for (const std::string& d : c.dirs) testing::make_dir(dir / d);
-  write_file(dir / c.map, kMiniMap);
+  write_file(dir / c.map, map_bytes(c.map));
   std::string cwd = c.cwd.empty() ? dir.path() : dir / c.cwd;
 
   auto result = run_program(kBinary, c.args, cwd);
@@ -97,7 +105,7 @@ void check_name_case(const NameCase& c) {
   EXPECT_NE(report.find("\r\n  Map File: " + c.shown + "\r\n"), std::string::npos);
   std::string map;
   ASSERT_TRUE(read_file(dir / c.map, map));
-  EXPECT_EQ(map, kMiniMap) << "the map must never be changed";
+  EXPECT_EQ(map, map_bytes(c.map)) << "the map must never be changed";
 }
 
 class NameTest : public ::testing::TestWithParam<NameCase> {};
