@@ -69,8 +69,11 @@ FileNames derive_file_names(const std::string& argument) {
   names.map_as_typed = directory + names.map_component;
   names.map_file_name = printable(upper_ascii(names.map_as_typed));
 
-  std::size_t dot = component.find('.');
-  names.report_file_name = directory + component.substr(0, dot) + kReportExtension;
+  // The report replaces the completed name's extension, its last "." and
+  // what follows: vrstart.bak.map and vrstart.map, a backup beside its map,
+  // get reports of their own.
+  const std::string& completed = names.map_component;
+  names.report_file_name = directory + completed.substr(0, completed.rfind('.')) + kReportExtension;
   names.report_shown = printable(names.report_file_name);
   return names;
 }

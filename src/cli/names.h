@@ -18,8 +18,9 @@ struct FileNames {
   // and the completed last component as typed.
   std::string map_directory;
   std::string map_component;
-  // The report file name: directory kept, last component cut at its first
-  // "." and ".lev" appended, case as typed.
+  // The report file name: directory kept, the completed last component's
+  // extension (its last "." and what follows) replaced by ".lev", case as
+  // typed.
   std::string report_file_name;
   // The report file name as the console shows it, each control byte as "?".
   std::string report_shown;

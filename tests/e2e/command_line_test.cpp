@@ -59,7 +59,15 @@ const CommandCase kCommandCases[] = {
      kBannerLines + done("E1M1.MAP", "E1M1.lev") + done("E1M2.MAP", "E1M2.lev"), "", 0,
      {{"E1M1.lev", "E1M1.MAP"}, {"E1M2.lev", "E1M2.MAP"}}},
     // The first of two maps with one report name keeps its report.
-    {"the same report for two maps", {"a", "a.old"}, {"a.map", "a.old.map"},
+    // A backup beside its map, as editors and mappers keep them: each gets
+    // its own report.
+    {"a folder of a map and its backups", {"vrstart.bak.map", "vrstart.bak2.map", "vrstart.map"},
+     {"vrstart.bak.map", "vrstart.bak2.map", "vrstart.map"},
+     kBannerLines + done("VRSTART.BAK.MAP", "vrstart.bak.lev") + done("VRSTART.BAK2.MAP", "vrstart.bak2.lev") +
+         done("VRSTART.MAP", "vrstart.lev"),
+     "", 0,
+     {{"vrstart.bak.lev", "vrstart.bak.map"}, {"vrstart.bak2.lev", "vrstart.bak2.map"}, {"vrstart.lev", "vrstart.map"}}},
+    {"the same report for two maps", {"a", "a.mapx"}, {"a.map", "a.mapx"},
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev"),
      "tallymap: a.lev: already written for A.MAP in this run\n", 255, {{"a.lev", "a.map"}}},
     // On several threads the console, the reports and the refusals are as
@@ -67,7 +75,7 @@ const CommandCase kCommandCases[] = {
     {"three maps on eight threads", {"-j", "8", "a", "gone", "c"}, {"a.map", "c.map"},
      kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
      "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
-    {"the same report for two maps on threads", {"-j8", "a", "a.old", "a.v2"}, {"a.map", "a.old.map", "a.v2.map"},
+    {"the same report for two maps on threads", {"-j8", "a", "a.mapx", "a.map2"}, {"a.map", "a.mapx", "a.map2"},
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev") + not_for_writing("a.lev"),
      "tallymap: a.lev: already written for A.MAP in this run\ntallymap: a.lev: already written for A.MAP in this run\n",
      255, {{"a.lev", "a.map"}}},

@@ -591,15 +591,15 @@ TEST(Lookup, AnUnreadableSpellingIsThatMapsError_cannot_be_read) {
 // --- two runs at once -----------------------------------------------------------
 
 TEST(Concurrency, TwoRunsOnOneReportNameLeaveOneWholeReport) {
-  // "big" and "big.old" both write big.lev, one report 200 times the size
+  // "big" and "big.mapx" both write big.lev, one report 200 times the size
   // of the other. The second run starts a little later each round, so that
   // some round has it write while the first is writing: the moment at which
   // reports written in place came out as one's head and the other's tail.
   ScratchDir dir;
   write_file(dir / "big.map", spawn_map(20000));
-  write_file(dir / "big.old.map", kMiniMap);
+  write_file(dir / "big.mapx", kMiniMap);
   std::string whole[2];
-  const char* args[2] = {"big", "big.old"};
+  const char* args[2] = {"big", "big.mapx"};
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(run_program(kBinary, {args[i]}, dir.path()).status, 0);
     whole[i] = file_text(dir / "big.lev");
@@ -615,7 +615,7 @@ TEST(Concurrency, TwoRunsOnOneReportNameLeaveOneWholeReport) {
     std::string report = file_text(dir / "big.lev");
     ASSERT_TRUE(report == whole[0] || report == whole[1]) << "round " << round << ": " << report.size() << " bytes";
   }
-  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"big.lev", "big.map", "big.old.map"}));
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"big.lev", "big.map", "big.mapx"}));
 }
 
 }  // namespace
