@@ -66,15 +66,15 @@ FileNames derive_file_names(const std::string& argument) {
   if (!names.compiled && upper.find(upper_ascii(kMapExtension)) == std::string::npos) {
     names.map_component += kMapExtension;
   }
-  names.map_as_typed = directory + names.map_component;
-  names.map_file_name = printable(upper_ascii(names.map_as_typed));
+  names.map_path = directory + names.map_component;
+  names.map_shown = printable(upper_ascii(names.map_path));
 
   // The report replaces the completed name's extension, its last "." and
   // what follows: vrstart.bak.map and vrstart.map, a backup beside its map,
   // get reports of their own.
   const std::string& completed = names.map_component;
-  names.report_file_name = directory + completed.substr(0, completed.rfind('.')) + kReportExtension;
-  names.report_shown = printable(names.report_file_name);
+  names.report_path = directory + completed.substr(0, completed.rfind('.')) + kReportExtension;
+  names.report_shown = printable(names.report_path);
   return names;
 }
 
@@ -98,7 +98,7 @@ namespace {
 template <typename Attempt>
 bool look_up_map(const FileNames& names, int& error, Attempt attempt) {
   auto missing = [](int why) { return why == ENOENT || why == ENOTDIR; };
-  if (attempt(names.map_as_typed, error)) return true;
+  if (attempt(names.map_path, error)) return true;
   if (!missing(error)) return false;
   int other = 0;
   if (attempt(names.map_directory + upper_ascii(names.map_component), other)) return true;

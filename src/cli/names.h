@@ -11,9 +11,9 @@ namespace tallymap {
 struct FileNames {
   // The completed map file name, upper-cased: what the console and the
   // report show, each control byte as "?".
-  std::string map_file_name;
+  std::string map_shown;
   // The completed map file name in the case it was typed.
-  std::string map_as_typed;
+  std::string map_path;
   // The directory part as typed, up to and including its last separator,
   // and the completed last component as typed.
   std::string map_directory;
@@ -21,7 +21,7 @@ struct FileNames {
   // The report file name: directory kept, the completed last component's
   // extension (its last "." and what follows) replaced by ".lev", case as
   // typed.
-  std::string report_file_name;
+  std::string report_path;
   // The report file name as the console shows it, each control byte as "?".
   std::string report_shown;
   // The name asks for a compiled map (it ends in .bsp, in any case).

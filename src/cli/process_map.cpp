@@ -138,14 +138,17 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     if (is_folder(outcome.argument)) {
       std::string folder = printable(outcome.argument);
       bool ends_in_separator = path_component_start(folder) == folder.size();
-      return outcome.fail(kReadingMessage, names.map_file_name, folder,
+      return outcome.fail(kReadingMessage, names.map_shown, folder,
                           "is a folder; give its maps, e.g. " + folder + (ends_in_separator ? "" : "/") + "*.map");
     }
-    return outcome.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(error));
+    return outcome.fail(kReadingMessage, names.map_shown, printable(names.map_path), std::strerror(error));
   }
   outcome.map = map.path;
+  // Reason lines name the file as it can be typed again: the path it was
+  // opened by, not the upper-cased name the console and the report show.
+  const std::string path = printable(map.path);
   if (!identify_file(map.fd, outcome.map_identity)) {
-    return outcome.fail(kReadingMessage, names.map_file_name, names.map_file_name, std::strerror(errno));
+    return outcome.fail(kReadingMessage, names.map_shown, path, std::strerror(errno));
   }
   // A compiled map that cannot be read is told before anything is written.
   MapFile file{read_file_source, read_file_source_at, &map};
@@ -155,11 +158,11 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
   file.size_known = regular_file_size(map.fd, file.size) && file.size > 0;
   MapInput input;
   if (!open_map_input(input, file, names.compiled ? MapKind::kCompiled : MapKind::kByHeader)) {
-    return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name, map_fault_reason(input));
+    return outcome.fail(kReadFailedMessage, names.map_shown, path, map_fault_reason(input));
   }
   if (options.write_reports) {
     ReportOpen opened =
-        open_report_file(names.report_file_name, kept_off(run, outcome.map_identity), outcome.report, error);
+        open_report_file(names.report_path, kept_off(run, outcome.map_identity), outcome.report, error);
     if (opened != ReportOpen::kOpened) {
       std::string kept = opened == ReportOpen::kKeptOff
                              ? kept_off_reason(run, outcome.map_identity, outcome.report.identity)
@@ -171,7 +174,7 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     if (!output.empty()) return outcome.fail(kWritingMessage, names.report_shown, names.report_shown, output);
   }
 
-  say(kProcessingMessage, names.map_file_name);
+  say(kProcessingMessage, names.map_shown);
   TallyStore& store = outcome.store;
   store.counts_classes = options.counts_classes;
   // Map text of a size worth it is read in chunks on several threads,
@@ -182,15 +185,15 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     // A report of part of a map would look whole: none is better. A chunk
     // that read no byte where the file had some found it shorter.
     if (in_chunks && map.error == 0) input.fault = MapFault::kFileShrank;
-    return outcome.fail(kReadFailedMessage, names.map_file_name, names.map_file_name,
+    return outcome.fail(kReadFailedMessage, names.map_shown, path,
                         input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error));
   }
-  if (store.entity_count == 0) explain(names.map_file_name, "no entity found; is this a map file?");
+  if (store.entity_count == 0) explain(path, "no entity found; is this a map file?");
 
   if (options.write_reports) {
     ReportStream report;
     open_report_stream(report, write_report_file, &outcome.report);
-    write_report_header(report, names.map_file_name, store.world, read_calendar_date());
+    write_report_header(report, names.map_shown, store.world, read_calendar_date());
     write_report_body(report, store, options.jobs);
     // Every write counts, not only the last: a report that lost bytes on a
     // full disk must not replace the old one.
@@ -209,7 +212,7 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
 
 // The names of a counted map's record.
 JsonMapNames json_names(const MapOutcome& outcome, const MapOptions& options) {
-  return {outcome.argument, outcome.map, options.write_reports ? outcome.names.report_file_name : ""};
+  return {outcome.argument, outcome.map, options.write_reports ? outcome.names.report_path : ""};
 }
 
 // The map of another thread whose report name leads to a report that an
@@ -250,7 +253,7 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
       outcome.fail(kWriteFailedMessage, names.report_shown, names.report_shown, std::strerror(error));
     } else {
       say(kOutputMessage, names.report_shown);
-      if (replaces_a_file) run.reports.push_back({report_identity, outcome.map_identity, names.map_file_name});
+      if (replaces_a_file) run.reports.push_back({report_identity, outcome.map_identity, names.map_shown});
     }
   }
   if (!outcome.ok) {
@@ -258,13 +261,13 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
     if (output.json != nullptr) {
       write_json_failed_map(*output.json, {outcome.argument, outcome.map, ""}, outcome.error, outcome.reason);
     }
-    if (output.summary != nullptr) output.summary->push_back(SummaryLine{names.map_file_name, false, {}, 0, 0, 0});
+    if (output.summary != nullptr) output.summary->push_back(SummaryLine{names.map_shown, false, {}, 0, 0, 0});
     return false;
   }
   const TallyStore& store = outcome.store;
   add_to_run(output.tally, store);
   if (output.json != nullptr) write_json_map(*output.json, json_names(outcome, options), store);
-  if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_file_name, store));
+  if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_shown, store));
   return true;
 }
 

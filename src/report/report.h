@@ -15,7 +15,7 @@ constexpr char kBanner[] = "MARVOLAN'S STATISTICS";
 
 // The banner, the map file name, the date (its day of the month, month,
 // year and day of the week) and the world values.
-void write_report_header(ReportStream& report, const std::string& map_file_name,
+void write_report_header(ReportStream& report, const std::string& map_shown,
                          const WorldInfo& world, const std::tm& date);
 
 // The count tables, then the deathmatch, coop and secret summary and the

@@ -53,7 +53,7 @@ const CommandCase kCommandCases[] = {
      {{"a.lev", "a.map"}, {"b.lev", "b.map"}, {"c.lev", "c.map"}}},
     {"a missing map among them", {"a", "gone", "c"}, {"a.map", "c.map"},
      kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
-     "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
+     "tallymap: gone.map: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
     // tallymap *.MAP in a folder of maps saved in capitals.
     {"upper-case names as the shell expands them", {"E1M1.MAP", "E1M2.MAP"}, {"E1M1.MAP", "E1M2.MAP"},
      kBannerLines + done("E1M1.MAP", "E1M1.lev") + done("E1M2.MAP", "E1M2.lev"), "", 0,
@@ -74,7 +74,7 @@ const CommandCase kCommandCases[] = {
     // one thread's.
     {"three maps on eight threads", {"-j", "8", "a", "gone", "c"}, {"a.map", "c.map"},
      kBannerLines + done("A.MAP", "a.lev") + missing("GONE.MAP") + done("C.MAP", "c.lev"),
-     "tallymap: GONE.MAP: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
+     "tallymap: gone.map: No such file or directory\n", 255, {{"a.lev", "a.map"}, {"c.lev", "c.map"}}},
     {"the same report for two maps on threads", {"-j8", "a", "a.mapx", "a.map2"}, {"a.map", "a.mapx", "a.map2"},
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev") + not_for_writing("a.lev"),
      "tallymap: a.lev: already written for A.MAP in this run\ntallymap: a.lev: already written for A.MAP in this run\n",
@@ -122,7 +122,7 @@ const CommandCase kCommandCases[] = {
     {"a name too long for the file system", {std::string(300, 'n')}, {},
      kBannerLines + missing(std::string(300, 'N') + ".MAP"),
      // The Windows C runtime gives ENOENT for a name the system cannot take.
-     testing::reason_line(std::string(300, 'N') + ".MAP", testing::kOnWindows ? ENOENT : ENAMETOOLONG), 255, {}},
+     testing::reason_line(std::string(300, 'n') + ".map", testing::kOnWindows ? ENOENT : ENAMETOOLONG), 255, {}},
     {"version", {"--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
     {"version after a map", {"a", "--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
 };

@@ -166,7 +166,7 @@ TEST_P(BadCompiledMapTest, IsAnErrorWithNothingWritten) {
   auto result = run_program(testing::kBinary, {"x.bsp"}, dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.console, testing::kBannerLines + "ERROR: Couldn't read \"X.BSP\".\n");
-  EXPECT_EQ(result.errors, std::string("tallymap: X.BSP: ") + c.reason + "\n");
+  EXPECT_EQ(result.errors, std::string("tallymap: x.bsp: ") + c.reason + "\n");
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"x.bsp", "x.lev"}));
   EXPECT_EQ(file_text(dir / "x.lev"), testing::kOldReport);
 }
@@ -201,7 +201,7 @@ TEST(CompiledMap, ADeviceNamedBspIsNoCompiledMap) {
   auto result = run_program(testing::kBinary, {"z.bsp"}, dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.console, testing::kBannerLines + "ERROR: Couldn't read \"Z.BSP\".\n");
-  EXPECT_EQ(result.errors, "tallymap: Z.BSP: not a compiled map (its header is 00 00 00 00)\n");
+  EXPECT_EQ(result.errors, "tallymap: z.bsp: not a compiled map (its header is 00 00 00 00)\n");
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"z.bsp"});
 }
 #endif

@@ -76,22 +76,22 @@ namespace fs = std::filesystem;
 
 const std::string kCannotWrite = kBannerLines + "ERROR: Couldn't open \"fault.lev\" for writing.\n";
 
-const char kNoEntity[] = "tallymap: FAULT.MAP: no entity found; is this a map file?\n";
+const char kNoEntity[] = "tallymap: fault.map: no entity found; is this a map file?\n";
 
 const FaultCase kFaultCases[] = {
     // Files that cannot be used.
     {"map missing", [](const ScratchDir&) {}, kCannotRead, 255, {}, Report::kNone, 0, false, Where::kEverywhere,
-     "fault", reason_line("FAULT.MAP", ENOENT)},
+     "fault", reason_line("fault.map", ENOENT)},
     {"map missing, old report untouched", [](const ScratchDir& d) { write_file(d / "fault.lev", kOldReport); },
      kCannotRead, 255, {"fault.lev"}, Report::kNone, 0, true, Where::kEverywhere, "fault",
-     reason_line("FAULT.MAP", ENOENT)},
+     reason_line("fault.map", ENOENT)},
     {"map is a directory",
      [](const ScratchDir& d) {
        testing::make_dir(d / "fault.map");
        write_file(d / "fault.lev", kOldReport);
      },
      kCannotRead, 255, {"fault.lev", "fault.map"}, Report::kNone, 0, true, Where::kEverywhere, "fault",
-     reason_line("FAULT.MAP", EISDIR)},
+     reason_line("fault.map", EISDIR)},
     // A folder typed where a map belongs: its maps were meant.
     {"argument is a folder", [](const ScratchDir& d) { testing::make_dir(d / "sub"); },
      kBannerLines + "ERROR: Couldn't open \"SUB.MAP\" for reading.\n", 255, {"sub"}, Report::kNone, 0, false,
@@ -105,14 +105,14 @@ const FaultCase kFaultCases[] = {
        fs::permissions(d / "fault.map", fs::perms::none);
      },
      kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, Where::kPosixAsUser, "fault",
-     reason_line("FAULT.MAP", EACCES)},
+     reason_line("fault.map", EACCES)},
     {"map locked by another program",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);
        testing::hold_without_sharing(d / "fault.map");
      },
      kCannotRead, 255, {"fault.map"}, Report::kNone, 0, false, Where::kWindows, "fault",
-     reason_line("FAULT.MAP", EACCES)},
+     reason_line("fault.map", EACCES)},
     {"report path is a directory",
      [](const ScratchDir& d) {
        map_of(d, kMiniMap);

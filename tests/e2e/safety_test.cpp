@@ -324,7 +324,7 @@ TEST(Failures, AReadErrorIsNoEndOfMap) {
   auto result = run_program(kBinary, {"fault"}, dir.path());
 
   EXPECT_EQ(result.console, kProcessing + "ERROR: Couldn't read \"FAULT.MAP\".\n");
-  EXPECT_EQ(result.errors, reason_line("FAULT.MAP", EIO));
+  EXPECT_EQ(result.errors, reason_line("fault.map", EIO));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
@@ -582,7 +582,7 @@ TEST(Lookup, AnUnreadableSpellingIsThatMapsError_cannot_be_read) {
   fs::permissions(dir / "fault.map", fs::perms::none);
   auto result = run_program(kBinary, {"fault"}, dir.path());
   EXPECT_EQ(result.console, kBannerLines + "ERROR: Couldn't open \"FAULT.MAP\" for reading.\n");
-  EXPECT_EQ(result.errors, reason_line("FAULT.MAP", EACCES));
+  EXPECT_EQ(result.errors, reason_line("fault.map", EACCES));
   EXPECT_EQ(result.status, 255);
 }
 
