@@ -1,5 +1,6 @@
 #include "cli/names.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tallymap {
@@ -35,7 +36,79 @@ std::string find_name_ignoring_case(const std::string& directory, const std::str
   return found;
 }
 
+// The bytes of the UTF-8 character that begins at text[i]: a wildcard's
+// "?" stands for one character, not one byte.
+std::size_t character_bytes(const std::string& text, std::size_t i) {
+  std::size_t n = 1;
+  while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+// Whether `name` matches `pattern` from the given places on.
+bool wildcard_match(const std::string& pattern, std::size_t p, const std::string& name, std::size_t n) {
+  while (p < pattern.size()) {
+    if (pattern[p] == '*') {
+      while (p < pattern.size() && pattern[p] == '*') ++p;
+      if (p == pattern.size()) return true;
+      for (std::size_t from = n; from <= name.size(); from += from < name.size() ? character_bytes(name, from) : 1) {
+        if (wildcard_match(pattern, p, name, from)) return true;
+      }
+      return false;
+    }
+    if (n == name.size()) return false;
+    if (pattern[p] == '?') {
+      p += character_bytes(pattern, p);
+      n += character_bytes(name, n);
+    } else {
+      if (ascii_lower(pattern[p]) != ascii_lower(name[n])) return false;
+      ++p;
+      ++n;
+    }
+  }
+  return n == name.size();
+}
+
+bool before_in_name_order(const std::string& a, const std::string& b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    char x = ascii_lower(a[i]), y = ascii_lower(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
+
+bool has_wildcards(const std::string& argument) {
+  return argument.find_first_of("*?", path_component_start(argument)) != std::string::npos;
+}
+
+std::vector<std::string> match_wildcards(const std::string& argument) {
+  std::size_t start = path_component_start(argument);
+  const std::string directory = argument.substr(0, start), pattern = argument.substr(start);
+  std::vector<std::string> names;
+  for_each_entry(directory, [&](const std::string& entry) {
+    if (entry == "." || entry == "..") return;
+    if (entry[0] == '.' && pattern[0] != '.') return;  // hidden, as a shell keeps it
+    if (wildcard_match(pattern, 0, entry, 0)) names.push_back(entry);
+  });
+  std::sort(names.begin(), names.end(), before_in_name_order);
+  for (std::string& name : names) name = directory + name;
+  return names;
+}
+
+std::vector<std::string> expand_map_arguments(const std::vector<std::string>& arguments) {
+  if (shell_expands_wildcards()) return arguments;
+  std::vector<std::string> maps;
+  for (const std::string& argument : arguments) {
+    std::vector<std::string> matches = has_wildcards(argument) ? match_wildcards(argument) : std::vector<std::string>{};
+    if (matches.empty()) {
+      maps.push_back(argument);
+    } else {
+      maps.insert(maps.end(), matches.begin(), matches.end());
+    }
+  }
+  return maps;
+}
 
 std::string printable(std::string name) {
   for (char& c : name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "os/files.h"
 
@@ -39,6 +40,21 @@ std::string printable(std::string name);
 
 // The letters a to z turned into capitals, every other byte kept.
 std::string upper_ascii(std::string text);
+
+// Whether the last component of a map argument holds a wildcard, * or ?.
+bool has_wildcards(const std::string& argument);
+
+// The entries of the argument's folder that its last component matches,
+// as a POSIX shell matches them: * any run of characters, ? one character,
+// ASCII letters in either case, a leading "." only by a leading "."; each
+// with the argument's folder before it, in name order (ignoring ASCII
+// case, then by bytes). Empty when none matches.
+std::vector<std::string> match_wildcards(const std::string& argument);
+
+// The maps of the command line: where the shell hands wildcards over
+// unexpanded (Windows), each argument that holds one stands for its
+// matches; one that matches nothing stays, for its error.
+std::vector<std::string> expand_map_arguments(const std::vector<std::string>& arguments);
 
 // Opens the map under the first spelling that the lookup order finds.
 // False with the reason of the name as typed in `error`.

@@ -132,6 +132,12 @@ struct MapOutcome {
 void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outcome) {
   const FileNames& names = outcome.names;
   int error = 0;
+  // A wildcard that reaches a map's turn on Windows matched nothing
+  // (expand_map_arguments), and no Windows name can hold one.
+  if (!shell_expands_wildcards() && has_wildcards(outcome.argument)) {
+    return outcome.fail(kReadingMessage, names.map_shown, printable(outcome.argument),
+                        "no file matches " + printable(outcome.argument));
+  }
   FileSource map;
   if (!open_map_file(names, map, error)) {
     // "sub" names the map sub.map; a user who typed a folder wants its maps.

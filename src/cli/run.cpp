@@ -161,7 +161,8 @@ void say_data_output_failed(const char* message, const std::string& name, const 
 // Each map on its own, in order; a failing map does not stop the others.
 // The data output, when asked for, gets every map's counts or error.
 int process_run(const Options& options) {
-  RunFiles run = find_run_maps(options.maps);
+  const std::vector<std::string> maps = expand_map_arguments(options.maps);
+  RunFiles run = find_run_maps(maps);
   RunOutput output;
   MapOptions map_options;
   map_options.write_reports = options.write_reports;
@@ -192,7 +193,7 @@ int process_run(const Options& options) {
     output.json = &document;
   }
 
-  bool all_written = process_maps(options.maps, run, map_options, output);
+  bool all_written = process_maps(maps, run, map_options, output);
 
   if (options.json) {
     bool written = close_json_document(document, output.tally);

@@ -104,6 +104,11 @@ struct ClosedStreams {
 // their descriptors would receive the console's lines. Says which it opened.
 ClosedStreams open_missing_standard_streams();
 
+// Whether the system's shells expand wildcards in a program's arguments:
+// POSIX shells do; cmd and PowerShell hand "*.map" to the program as it
+// stands, so there the tool expands it (cli/names.h).
+bool shell_expands_wildcards();
+
 // Calls visit with the name of every entry of `directory` ("" for the
 // current one), as UTF-8; nothing when it cannot be listed.
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit);

@@ -114,6 +114,8 @@ ClosedStreams open_missing_standard_streams() {
   return closed;
 }
 
+bool shell_expands_wildcards() { return true; }
+
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return;

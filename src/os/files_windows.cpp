@@ -151,6 +151,8 @@ ClosedStreams open_missing_standard_streams() {
   return closed;
 }
 
+bool shell_expands_wildcards() { return false; }
+
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(wide_from_utf8(directory + "*").c_str(), &entry);

@@ -141,6 +141,48 @@ TEST_P(WindowsNameTest, SplitsAtEitherSeparator) {
 INSTANTIATE_TEST_SUITE_P(WindowsNames, WindowsNameTest, ::testing::ValuesIn(kWindowsNameCases),
                          title_name<::testing::TestParamInfo<NameCase>>);
 
+// Windows' shells hand "*.map" over unexpanded: the tool expands it in a
+// folder of maps saved in mixed case, in name order.
+struct WindowsWildcardCase {
+  const char* title;
+  std::vector<std::string> args;
+  std::string console;  // after the banner
+  std::string errors;
+  int status;
+};
+
+const WindowsWildcardCase kWindowsWildcardCases[] = {
+    {"every map", {"*.map"},
+     testing::done_lines("E1M1.MAP", "E1M1.lev") + testing::done_lines("E1M2.MAP", "e1m2.lev") +
+         testing::done_lines("E1M3.MAP", "E1m3.lev"),
+     "", 0},
+    {"one character for ?", {"E1M?.MAP"},
+     testing::done_lines("E1M1.MAP", "E1M1.lev") + testing::done_lines("E1M2.MAP", "e1m2.lev") +
+         testing::done_lines("E1M3.MAP", "E1m3.lev"),
+     "", 0},
+    {"a pattern that matches nothing, among maps", {"e1m1", "*.bsp"},
+     testing::done_lines("E1M1.MAP", "e1m1.lev") + "ERROR: Couldn't open \"*.BSP\" for reading.\n",
+     "tallymap: *.bsp: no file matches *.bsp\n", 255},
+};
+
+void PrintTo(const WindowsWildcardCase& c, std::ostream* os) { *os << c.title; }
+class WindowsWildcardTest : public ::testing::TestWithParam<WindowsWildcardCase> {};
+
+TEST_P(WindowsWildcardTest, ExpandsWhatTheShellHandsOver) {
+  const WindowsWildcardCase& c = GetParam();
+  if (!testing::kOnWindows) GTEST_SKIP() << "POSIX shells expand wildcards themselves";
+  ScratchDir dir;
+  for (const char* map : {"E1M1.MAP", "e1m2.map", "E1m3.Map"}) write_file(dir / map, kMiniMap);
+  write_file(dir / "notes.txt", "not a map");
+  auto result = run_program(kBinary, c.args, dir.path());
+  EXPECT_EQ(result.console, kBannerLines + c.console);
+  EXPECT_EQ(result.errors, c.errors);
+  EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsWildcards, WindowsWildcardTest, ::testing::ValuesIn(kWindowsWildcardCases),
+                         title_name<::testing::TestParamInfo<WindowsWildcardCase>>);
+
 // --- which spelling of a map is read ----------------------------------------
 
 struct LookupCase {
