@@ -63,6 +63,8 @@ std::string report_of(const tallymap::TallyStore& store) {
   tallymap::write_report_header(report, "FUZZ.MAP", store.world, date);
   tallymap::write_report_body(report, store);
   if (!tallymap::flush_report_stream(report)) std::abort();
+  // And what only the data output shows: the rest of a long world value.
+  for (const tallymap::WorldField& field : tallymap::kWorldFields) out += "|" + store.world.*field.rest;
   return out;
 }
 
@@ -127,7 +129,7 @@ void check_compiled(const std::uint8_t* data, std::size_t size, const std::strin
       tallymap::testing::put_int32(header, 4, static_cast<std::uint32_t>(kind.version));
     }
     std::string report = compiled_report(header + bytes);
-    if (!report.empty() && report.back() != tallymap::kFormFeed) std::abort();
+    if (!report.empty() && report.find(tallymap::kFormFeed) == std::string::npos) std::abort();
   }
 }
 
@@ -138,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tiny = report_for(data, size, 3);
   if (whole != tiny) std::abort();  // the two line paths disagree
   if (whole != report_for(data, size, 4096, true)) std::abort();  // passing over quiet lines changed a count
-  if (whole.empty() || whole.back() != tallymap::kFormFeed) std::abort();
+  if (whole.find(tallymap::kFormFeed) == std::string::npos) std::abort();
   check_matcher(data, size);
   // The fold differs from one thread: with the chunks scanned in turn,
   // and on three threads; cut after any line end, and by the tool's own

@@ -112,6 +112,7 @@ struct MapOutcome {
   std::string map;     // the file read, once it is known
   std::string error;   // a failure's console line, without its line end
   std::string reason;  // and the reason given for it
+  std::vector<std::string> warnings;  // given on standard error, in order
   FileIdentity map_identity;
   TallyStore store;
   ReportFile report;
@@ -194,7 +195,18 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
     return outcome.fail(kReadFailedMessage, names.map_shown, path,
                         input.fault != MapFault::kNone ? map_fault_reason(input) : std::strerror(map.error));
   }
-  if (store.entity_count == 0) explain(path, "no entity found; is this a map file?");
+  auto warn = [&](const std::string& text) {
+    explain(path, text.c_str());
+    outcome.warnings.push_back(text);
+  };
+  if (store.entity_count == 0) warn("no entity found; is this a map file?");
+  for (const WorldField& field : kWorldFields) {
+    const std::string& rest = store.world.*field.rest;
+    if (rest.empty()) continue;
+    const std::size_t shown = std::strlen(store.world.*field.text);
+    warn("the " + std::string(field.key) + " value has " + std::to_string(shown + rest.size()) +
+         " characters, of which the report shows " + std::to_string(shown));
+  }
 
   if (options.write_reports) {
     ReportStream report;
@@ -217,8 +229,9 @@ void handle_map(const RunFiles& run, const MapOptions& options, MapOutcome& outc
 }
 
 // The names of a counted map's record.
-JsonMapNames json_names(const MapOutcome& outcome, const MapOptions& options) {
-  return {outcome.argument, outcome.map, options.write_reports ? outcome.names.report_path : ""};
+JsonMapHead json_head(const MapOutcome& outcome, const MapOptions& options) {
+  return {outcome.argument, outcome.map, options.write_reports && outcome.ok ? outcome.names.report_path : "",
+          outcome.warnings};
 }
 
 // The map of another thread whose report name leads to a report that an
@@ -265,14 +278,14 @@ bool finish_map(MapOutcome& outcome, RunFiles& run, const MapOptions& options, R
   if (!outcome.ok) {
     add_failed_to_run(output.tally);
     if (output.json != nullptr) {
-      write_json_failed_map(*output.json, {outcome.argument, outcome.map, ""}, outcome.error, outcome.reason);
+      write_json_failed_map(*output.json, json_head(outcome, options), outcome.error, outcome.reason);
     }
     if (output.summary != nullptr) output.summary->push_back(SummaryLine{names.map_shown, false, {}, 0, 0, 0});
     return false;
   }
   const TallyStore& store = outcome.store;
   add_to_run(output.tally, store);
-  if (output.json != nullptr) write_json_map(*output.json, json_names(outcome, options), store);
+  if (output.json != nullptr) write_json_map(*output.json, json_head(outcome, options), store);
   if (output.summary != nullptr) output.summary->push_back(summary_line(names.map_shown, store));
   return true;
 }

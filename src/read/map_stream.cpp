@@ -70,6 +70,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
     if (c == kLineFeed || taken == kMaxLineChars) break;
   }
   deliver(s.line, taken, line);
+  line.continues = taken == kMaxLineChars && line.size == taken;
   // A copied line is marked on its own; its buffer is padded for that.
   std::uint64_t specials[kLineBitWords + 1] = {}, events[kLineBitWords + 1] = {};
   mark_bytes(s.line, line.size, *s.filter, specials, s.line_pair_bits, events);

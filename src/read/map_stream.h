@@ -59,6 +59,9 @@ struct MapLine {
   std::size_t size = 0;
   // False only when the line holds none of the filter's byte pairs.
   bool may_match = true;
+  // The line was cut at kMaxLineChars, and the next line read is the rest
+  // of it (a NUL in the piece ends the line's text, and it goes on no more).
+  bool continues = false;
   // Bit pair_bits_offset + i of pair_bits is set when a filter pair starts
   // at text[i] (for i + 1 < size).
   const std::uint64_t* pair_bits = nullptr;
@@ -78,9 +81,10 @@ inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_
   return next_bit(s.special_bits.data(), from, limit);
 }
 
-inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line) {
+inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line, bool continues = false) {
   line.text = s.block + s.pos;
   line.size = size;
+  line.continues = continues;
   line.pair_bits = s.pair_bits.data();
   line.pair_bits_offset = s.pos;
   // A pair counts when both of its bytes are in the line.
@@ -113,7 +117,7 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
         return take_in_place(s, k - s.pos, k + 2, line);
       }
     } else if (window - s.pos == kMaxLineChars) {
-      return take_in_place(s, kMaxLineChars, window, line);
+      return take_in_place(s, kMaxLineChars, window, line, true);
     }
   }
   return read_line_bytewise(s, line);

@@ -51,6 +51,15 @@ void put_number(JsonDocument& d, Integer n) {
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
 void put_string(JsonDocument& d, const std::string& text) { put(d, json_string(text.data(), text.size())); }
 
+void put_warnings(JsonDocument& d, const std::vector<std::string>& warnings) {
+  put(d, ",\n      \"warnings\": [");
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    if (i > 0) put(d, ", ");
+    put_string(d, warnings[i]);
+  }
+  put(d, "]");
+}
+
 template <typename Counts>
 void put_modes(JsonDocument& d, const Counts& counts) {
   put(d, "[");
@@ -98,7 +107,7 @@ void put_classes(JsonDocument& d, const Classes& classes) {
   put(d, "}");
 }
 
-void put_map_head(JsonDocument& d, const JsonMapNames& names) {
+void put_map_head(JsonDocument& d, const JsonMapHead& names) {
   put(d, d.any_map ? ",\n    {\n" : "\n    {\n");
   d.any_map = true;
   put(d, "      \"argument\": ");
@@ -179,16 +188,19 @@ void open_json_document(JsonDocument& d, JsonWriteFn write, void* context, const
   put(d, "],\n  \"maps\": [");
 }
 
-void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore& store) {
+void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore& store) {
   put_map_head(d, names);
-  put(d, ",\n      \"ok\": true,\n      \"error\": null,\n      \"world\": {\"message\": ");
-  put_string(d, store.world.message);
-  put(d, ", \"wad\": ");
-  put_string(d, store.world.wad);
-  put(d, ", \"worldtype\": ");
-  put_string(d, store.world.worldtype);
-  put(d, ", \"sounds\": ");
-  put_string(d, store.world.sounds);
+  put(d, ",\n      \"ok\": true,\n      \"error\": null");
+  put_warnings(d, names.warnings);
+  // Each value whole: its text, and the rest of it past the line limit.
+  put(d, ",\n      \"world\": {");
+  for (int i = 0; i < kWorldFieldCount; ++i) {
+    const WorldField& field = kWorldFields[i];
+    put(d, i > 0 ? ", \"" : "\"");
+    put(d, field.key);
+    put(d, "\": ");
+    put_string(d, store.world.*field.text + store.world.*field.rest);
+  }
   put(d, "},\n      \"tables\": ");
   put_tables(d, "      ", [&](int row) { return store.rows[row].counts; });
   put(d, ",\n      \"deathmatch_spawns\": [");
@@ -221,13 +233,14 @@ void write_json_map(JsonDocument& d, const JsonMapNames& names, const TallyStore
   put(d, "\n    }");
 }
 
-void write_json_failed_map(JsonDocument& d, const JsonMapNames& names, const std::string& error,
+void write_json_failed_map(JsonDocument& d, const JsonMapHead& names, const std::string& error,
                            const std::string& reason) {
   put_map_head(d, names);
   put(d, ",\n      \"ok\": false,\n      \"error\": ");
   put_string(d, error);
   put(d, ",\n      \"reason\": ");
   put_string(d, reason);
+  put_warnings(d, names.warnings);
   put(d, "\n    }");
 }
 

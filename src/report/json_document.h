@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tally/run_tally.h"
 #include "tally/tally_store.h"
@@ -24,20 +25,21 @@ struct JsonDocument {
   char buffer[16384];
 };
 
-// The names of one map's record.
-struct JsonMapNames {
+// What one map's record says besides its counts.
+struct JsonMapHead {
   std::string argument;  // as typed
   std::string map;       // the file read, as opened
   std::string report;    // the report written, or "" for none (--no-lev)
+  std::vector<std::string> warnings;  // as standard error gave them, without the name
 };
 
 void open_json_document(JsonDocument& document, JsonWriteFn write, void* context, const char* version);
 
 // A map that got its counts.
-void write_json_map(JsonDocument& document, const JsonMapNames& names, const TallyStore& store);
+void write_json_map(JsonDocument& document, const JsonMapHead& names, const TallyStore& store);
 
 // A map that failed: the console's error line and the system's reason.
-void write_json_failed_map(JsonDocument& document, const JsonMapNames& names, const std::string& error,
+void write_json_failed_map(JsonDocument& document, const JsonMapHead& names, const std::string& error,
                            const std::string& reason);
 
 // The totals over the run, and the document's end. False when any write

@@ -161,7 +161,10 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
 WorldInfo continued(const WorldInfo& before, const WorldInfo& seen, unsigned set) {
   WorldInfo world = before;
   for (unsigned i = 0; i < std::size(kWorldValues); ++i) {
-    if (set & (1u << i)) std::memcpy(world.*kWorldValues[i].text, seen.*kWorldValues[i].text, kWorldValueBytes);
+    if ((set & (1u << i)) == 0) continue;
+    const WorldField& field = kWorldValues[i].field;
+    std::memcpy(world.*field.text, seen.*field.text, kWorldValueBytes);
+    world.*field.rest = seen.*field.rest;
   }
   return world;
 }
@@ -220,6 +223,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   if (start.world_committed) store.world = continued(world_before, chunk.store.world, start.committed_world_set);
   state.world = continued(world_before, chunk.state.world, start.world_set);
   state.depth = chunk.state.depth;
+  state.continuing = chunk.state.continuing;
 
   for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
   for (const auto& entry : chunk.store.classes) add_counts(store.classes[entry.first], entry.second);

@@ -1,5 +1,6 @@
 #include "scan/map_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -169,13 +170,29 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
 namespace {
 
 // A world value's line: the value replaces the one of its kind, from
-// whichever entity.
-void take_world_value(ScanState& state, const char* text, std::size_t size, std::size_t from, KeyAction key) {
+// whichever entity. A value that the line read cut, with no closing quote
+// in its piece, goes on in the next.
+void take_world_value(ScanState& state, const MapLine& line, std::size_t from, KeyAction key) {
   for (unsigned i = 0; i < std::size(kWorldValues); ++i) {
     if (kWorldValues[i].key != key) continue;
-    extract_value(text, size, from, state.world.*kWorldValues[i].text);
+    const WorldField& field = kWorldValues[i].field;
+    std::size_t length = copy_value(line.text, line.size, from, state.world.*field.text);
+    (state.world.*field.rest).clear();
+    const bool closed = from + length < line.size;  // a quote ends it
+    const bool opened = from < line.size;  // a quote begins it in this piece
+    state.continuing = line.continues && opened && !closed ? static_cast<int>(i) : kNotContinuing;
     if (state.chunk != nullptr) state.chunk->world_set |= 1u << i;
   }
+}
+
+// The next piece of a world value's line: what it holds up to the closing
+// quote goes on the value's rest, for the data output.
+void continue_world_value(ScanState& state, const MapLine& line) {
+  std::string& rest = state.world.*kWorldValues[state.continuing].field.rest;
+  const void* quote = std::memchr(line.text, '"', line.size);
+  std::size_t length = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - line.text) : line.size;
+  rest.append(line.text, std::min(length, kMaxWholeValueBytes - std::min(rest.size(), kMaxWholeValueBytes)));
+  if (quote != nullptr || !line.continues) state.continuing = kNotContinuing;
 }
 
 // A commit in a chunk scanned on its own. The first is kept for the fold,
@@ -282,7 +299,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kTakeWad:
     case kTakeMessage:
     case kTakeWorldtype:
-    case kTakeSounds: take_world_value(state, text, size, key.value_from, key.action); break;
+    case kTakeSounds: take_world_value(state, line, key.value_from, key.action); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
       store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
@@ -302,6 +319,9 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
 void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
+  // The rest of a long world value's line is read as a line of its own too,
+  // as the classic tool read it.
+  if (state.continuing != kNotContinuing) continue_world_value(state, line);
   std::size_t brace = block_brace(text, size);
   bool closes_entity = false;
   if (brace < size) {
@@ -330,7 +350,7 @@ bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     // Inside an entity a line without a brace, a key or a class text does
     // nothing (only a depth of 0 commits), so the stream passes over such
     // lines in a stretch: the faces of a brush, most property lines.
-    if (state.depth != 0) skip_quiet_lines(stream);
+    if (state.depth != 0 && state.continuing == kNotContinuing) skip_quiet_lines(stream);
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
   }

@@ -24,16 +24,17 @@ struct PendingEntity {
   char classname[kWorldValueBytes] = {};
 };
 
-// The four world values: the key that sets each, and where it stands. A
-// chunk notes which it set by their places in this table, as bits.
+// The four world values: the key that sets each, and its field. A chunk
+// notes which it set by their places in this table, as bits.
 struct WorldValue {
   KeyAction key;
-  char (WorldInfo::*text)[kWorldValueBytes];
+  const WorldField& field;
 };
-inline constexpr WorldValue kWorldValues[] = {{kTakeWad, &WorldInfo::wad},
-                                              {kTakeMessage, &WorldInfo::message},
-                                              {kTakeWorldtype, &WorldInfo::worldtype},
-                                              {kTakeSounds, &WorldInfo::sounds}};
+inline constexpr WorldValue kWorldValues[] = {{kTakeMessage, kWorldFields[0]},
+                                              {kTakeWad, kWorldFields[1]},
+                                              {kTakeWorldtype, kWorldFields[2]},
+                                              {kTakeSounds, kWorldFields[3]}};
+constexpr int kNotContinuing = -1;
 constexpr unsigned kWholeOrigin = 7;  // x, y and z
 
 // What a chunk of a map, scanned on its own from a line start, cannot know
@@ -76,6 +77,9 @@ struct ScanState {
   std::int32_t depth = 0;
   PendingEntity pending;
   WorldInfo world;  // working copies: the last value of each key, from any entity
+  // The world value (its place in kWorldValues) whose line goes on in the
+  // next piece: the line read cut it at 254 characters.
+  int continuing = kNotContinuing;
   ChunkStart* chunk = nullptr;  // set when the scan begins inside a map
 };
 

@@ -93,7 +93,35 @@ struct WorldInfo {
   char wad[kWorldValueBytes] = {};
   char worldtype[kWorldValueBytes] = {};
   char sounds[kWorldValueBytes] = {};
+  // What a value holds past its text above, when its line is longer than
+  // the 254 characters that a line read takes (a long wad list): the report
+  // shows the text alone, cut as the classic tool cut it, and the data
+  // output the whole value. Empty for any other value, so that copying
+  // the world values allocates nothing.
+  std::string message_rest;
+  std::string wad_rest;
+  std::string worldtype_rest;
+  std::string sounds_rest;
 };
+
+// The world values in the report's order, each by its key's name.
+struct WorldField {
+  const char* key;
+  char (WorldInfo::*text)[kWorldValueBytes];
+  std::string WorldInfo::*rest;
+};
+inline constexpr WorldField kWorldFields[] = {
+    {"message", &WorldInfo::message, &WorldInfo::message_rest},
+    {"wad", &WorldInfo::wad, &WorldInfo::wad_rest},
+    {"worldtype", &WorldInfo::worldtype, &WorldInfo::worldtype_rest},
+    {"sounds", &WorldInfo::sounds, &WorldInfo::sounds_rest},
+};
+constexpr int kWorldFieldCount = 4;
+static_assert(sizeof kWorldFields / sizeof kWorldFields[0] == kWorldFieldCount, "one field a world value");
+
+// The longest whole value kept: a hostile map's value of a hundred
+// megabytes on one line is no world value to carry into the data output.
+constexpr std::size_t kMaxWholeValueBytes = 64 * 1024;
 
 // The deathmatch spawn list: entry i holds the origin of spawn point i.
 // Only the origin is kept, 12 bytes a point, in blocks that are never

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +83,48 @@ TEST_P(ClassTest, CountsEveryClassExactly) {
 INSTANTIATE_TEST_SUITE_P(Classes, ClassTest, ::testing::ValuesIn(kClassCases),
                          testing::title_name<::testing::TestParamInfo<ClassCase>>);
 
+// A map's warnings on standard error are its record's `warnings`, and a
+// world value that the report cuts at its line limit is whole in `world`.
+struct WarningCase {
+  const char* title;
+  std::string map;
+  std::vector<std::string> warnings;
+  std::string wad;  // the document's whole value
+};
+
+const std::string kLongWad = std::string(300, 'w') + ";" + std::string(40, 'x');  // 341, a real wad list's length
+
+const WarningCase kWarningCases[] = {
+    {"none", kWorld, {}, ""},
+    {"no entity", "", {"no entity found; is this a map file?"}, ""},
+    {"a wad list longer than a line", entity("\"classname\" \"worldspawn\"\n\"wad\" \"" + kLongWad + "\"\n"),
+     {"the wad value has 341 characters, of which the report shows 247"}, kLongWad},
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.title; }
+class WarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTest, TheRecordTellsWhatTheConsoleTells) {
+  const WarningCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir / "a.map", c.map);
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "a"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  std::string errors;
+  for (const std::string& warning : c.warnings) errors += "tallymap: a.map: " + warning + "\n";
+  EXPECT_EQ(result.errors, errors);
+  json record = json::parse(file_text(dir / "out.json"))["maps"][0];
+  EXPECT_EQ(record["warnings"], json(c.warnings));
+  EXPECT_EQ(record["world"]["wad"], c.wad);
+  std::string report = file_text(dir / "a.lev");
+  if (!c.wad.empty()) {
+    EXPECT_NE(report.find("       Wad: " + c.wad.substr(0, 247) + "\r\n"), std::string::npos) << "the report cuts it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, ::testing::ValuesIn(kWarningCases),
+                         testing::title_name<::testing::TestParamInfo<WarningCase>>);
+
 TEST(Json, StringsAreUtf8AndKeepEveryByte) {
   ScratchDir dir;
   // A Latin-1 e, an escape sequence, a UTF-8 e and a quote.
@@ -103,6 +146,7 @@ TEST(Json, TheDocumentOfARunWithTotals) {
                                 entity("\"classname\" \"trigger_secret\"\n"));
   auto result = run_program(testing::kBinary, {"--json", "out.json", "a", "gone", "b"}, dir.path());
   EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.errors, testing::reason_line("gone.map", ENOENT));
   std::string expected;
   ASSERT_TRUE(testing::read_file(std::string(TALLYMAP_SOURCE_DIR) + "/tests/e2e/expected/run.json", expected));
   EXPECT_EQ(file_text(dir / "out.json"), expected);

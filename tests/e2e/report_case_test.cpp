@@ -1,8 +1,7 @@
-// Whole reports, byte for byte: each case of the build file's table
-// (tests/CMakeLists.txt, tallymap_report_case) runs the tool on one map in a
-// scratch directory and compares the console, the status and the whole
-// report with the expected files. An expected report holds @PRINTED@ where
-// today's date goes.
+// Whole reports, byte for byte: each case runs the tool on one map in a
+// scratch directory and compares the console, the reason lines, the status
+// and the whole report with the expected files. An expected report holds
+// @PRINTED@ where today's date goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +19,18 @@ using testing::ScratchDir;
 
 struct ReportCase {
   const char* title;
-  const char* map;       // the map, copied in as <name>.map
+  const char* map;       // in the source tree, copied in as <name>.map
   const char* name;      // the argument, and the report's base name
   const char* expected;  // in tests/e2e/expected
+  const char* errors;    // standard error: the map's warnings
 };
 
 const ReportCase kReportCases[] = {
-#include "report_cases.inc"
+    {"classic layout", "examples/tower.map", "tower", "tower.lev", ""},
+    {"today's layout", "examples/keep.map", "keep", "keep.lev", ""},
+    {"hostile bytes", "tests/fixtures/hostile.map", "hostile", "hostile.lev",
+     "tallymap: hostile.map: the wad value has 260 characters, of which the report shows 247\n"},
+    {"indented and padded", "tests/fixtures/indented.map", "indented", "indented.lev", ""},
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.title; }
@@ -36,7 +40,7 @@ TEST_P(ReportCaseTest, WritesTheExpectedReport) {
   const ReportCase& c = GetParam();
   ScratchDir dir;
   std::string map;
-  ASSERT_TRUE(testing::read_file(c.map, map)) << c.map;
+  ASSERT_TRUE(testing::read_file(std::string(TALLYMAP_SOURCE_DIR) + "/" + c.map, map)) << c.map;
   testing::write_file(dir / (std::string(c.name) + ".map"), map);
   std::string date_before = testing::printed_today();
 
@@ -44,7 +48,7 @@ TEST_P(ReportCaseTest, WritesTheExpectedReport) {
 
   std::string name = c.name;
   EXPECT_EQ(result.console, testing::kBannerLines + testing::done_lines(testing::shown_name(name) + ".MAP", name + ".lev"));
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, c.errors);
   EXPECT_EQ(result.status, 0);
   std::string report = testing::file_text(dir / (name + ".lev"));
   std::string expected = testing::expected_report(c.expected, date_before);

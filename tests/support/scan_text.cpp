@@ -60,6 +60,9 @@ std::string describe(const TallyStore& store) {
   out << "\ncoop " << store.last_coop_index << " secrets " << store.secret_count << '\n'
       << "message[" << store.world.message << "] wad[" << store.world.wad << "] worldtype["
       << store.world.worldtype << "] sounds[" << store.world.sounds << "]\n";
+  for (const WorldField& field : kWorldFields) {
+    if (!(store.world.*field.rest).empty()) out << field.key << " rest[" << store.world.*field.rest << "]\n";
+  }
   return out.str();
 }
 

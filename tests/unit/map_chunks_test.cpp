@@ -114,6 +114,12 @@ const FoldCase kFoldCases[] = {
     {"spawnflags set before a brush and emptied after it",
      "{\n\"classname\" \"monster_ogre\"\n\"spawnflags\" \"2048\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n"
      "\"spawnflags\" \"\"\n\"spawnflags\" \"x\"\n}\n"},
+    // The line read cuts a long value at 254 characters; its rest comes
+    // in the next pieces, and a brush line's text in them counts as ever.
+    {"a world value longer than a line",
+     "{\n\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(300, 'w') + "\"\n\"message\" \"" +
+         std::string(600, 'm') + "monster_dog\" \"x\"\n\"sounds\" \"" + std::string(252, 's') + "\"\n}\n"
+         "{\n\"classname\" \"worldspawn\"\n}\n"},
     {"coop spawns and secrets", "{\n\"classname\" \"info_player_coop\"\n}\n{\n\"classname\" \"trigger_secret\"\n}\n"},
     {"no line end at the end", "{\n\"classname\" \"monster_dog\"\n}"},
 };

@@ -312,7 +312,7 @@ const ScanCase kScanCases[] = {
      only("   SUP SHOT:0,0,0,1\n")},
     {"world value cut at 254 characters",
      "{\n\"classname\"\t\"worldspawn\"\n\"message\"\t\"" + std::string(260, 'm') + "\"\n}\n",
-     after_counts("dm -1:", world(std::string(243, 'm')))},
+     after_counts("dm -1:", world(std::string(243, 'm')) + "message rest[" + std::string(17, 'm') + "]\n")},
     // Brace rules for today's editors: only a line whose first character
     // other than space and TAB is a brace opens or closes a block.
     {"brace-named texture stays inside its brush",
@@ -357,6 +357,54 @@ TEST_P(ScanTest, CountsWhatTheLinesSay) {
 }
 INSTANTIATE_TEST_SUITE_P(Scans, ScanTest, ::testing::ValuesIn(kScanCases),
                          testing::title_name<::testing::TestParamInfo<ScanCase>>);
+
+// A world value on a line longer than a line read: the report keeps its
+// first piece, cut as the classic tool cut it, and the rest goes on from
+// the pieces that follow, up to the closing quote.
+struct WholeValueCase {
+  const char* title;
+  std::string value_line;  // the wad key line of the worldspawn
+  std::size_t text_chars;  // what the report shows
+  std::string rest;        // what only the data output shows
+};
+
+const std::string kWadLine = "\"wad\" \"";  // 7 characters before the value
+const std::string kLongWad = std::string(247, 'a') + std::string(94, 'b');  // 341, as a real wad list
+
+const WholeValueCase kWholeValueCases[] = {
+    {"a value within its line", kWadLine + "gfx.wad\"", 7, ""},
+    {"a value cut by the line read", kWadLine + kLongWad + "\"", 247, std::string(94, 'b')},
+    {"a value over three pieces", kWadLine + std::string(600, 'c') + "\"", 247, std::string(353, 'c')},
+    {"its closing quote first in the next piece", kWadLine + std::string(247, 'd') + "\"", 247, ""},
+    {"no closing quote: the line's end ends it", kWadLine + std::string(300, 'e'), 247, std::string(53, 'e')},
+    {"a NUL ends the piece's text, and the value", kWadLine + std::string(100, 'f') + '\0' + std::string(300, 'g'),
+     100, ""},
+    {"no quote before the cut: no value at all", "\"wad\"" + std::string(260, ' ') + "\"late\"", 0, ""},
+};
+
+void PrintTo(const WholeValueCase& c, std::ostream* os) { *os << c.title; }
+class WholeValueTest : public ::testing::TestWithParam<WholeValueCase> {};
+
+TEST_P(WholeValueTest, KeepsTheRestForTheDataOutput) {
+  const WholeValueCase& c = GetParam();
+  const std::string map = "{\n\"classname\" \"worldspawn\"\n" + c.value_line + "\n\"sounds\" \"4\"\n}\n";
+  for (std::size_t block : kBlockSizes) {
+    TallyStore store = scan_text(map, block);
+    EXPECT_EQ(std::strlen(store.world.wad), c.text_chars) << "block " << block;
+    EXPECT_EQ(store.world.wad_rest, c.rest) << "block " << block;
+    EXPECT_STREQ(store.world.sounds, "4") << "the next line is read as ever";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeValues, WholeValueTest, ::testing::ValuesIn(kWholeValueCases),
+                         testing::title_name<::testing::TestParamInfo<WholeValueCase>>);
+
+TEST(WholeValues, ALaterValueReplacesTheRestToo) {
+  TallyStore store = scan_text("{\n\"classname\" \"worldspawn\"\n" + kWadLine + kLongWad +
+                               "\"\n\"wad\" \"short.wad\"\n}\n");
+  EXPECT_STREQ(store.world.wad, "short.wad");
+  EXPECT_EQ(store.world.wad_rest, "");
+}
 
 TEST(PlayModes, EachBitKeepsTheEntityOutOfItsMode) {
   struct {
