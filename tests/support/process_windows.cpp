@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/files.h"
@@ -80,10 +81,14 @@ Running start_program(const std::string& program, const std::vector<std::string>
   PROCESS_INFORMATION info{};
   BOOL started = CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 wide(cwd).c_str(), &start, &info);
+  const DWORD why = started ? 0 : GetLastError();
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
-  if (!started) throw std::runtime_error("CreateProcessW failed for " + program);
+  if (!started) {
+    throw std::runtime_error("CreateProcessW failed for " + program + ": GetLastError() " +
+                             std::to_string(why));
+  }
   CloseHandle(info.hThread);
   running.pid = static_cast<long>(info.dwProcessId);
   running.process = info.hProcess;
