@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds tallymap_fuzz with clang and fuzzes for SECONDS (default 60), from
 # the seed corpus (the project's own maps) plus any extra seed directories.
+# A finding is copied to fuzz/findings/ before the scratch folder goes, and
+# the script then exits non-zero.
 #   fuzz/run.sh [SECONDS] [EXTRA_SEED_DIR...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,13 +15,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/seeds"
 cp examples/*.map tests/fixtures/*.map fuzz/seeds/* "$work/seeds/"
+# The fuzzer's own status is kept, not the script's end: a finding makes it
+# fail, and the findings must be copied before anything else happens.
+status=0
 build-fuzz/fuzz/tallymap_fuzz -max_total_time="$seconds" -max_len=65536 -timeout=20 \
   -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \
-  "$work/corpus" "$work/seeds" "$@" 2>&1 | tail -25 | tee "$work/log"
-status=${PIPESTATUS[0]}
-if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
-  mkdir -p fuzz/findings && cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* fuzz/findings/ 2>/dev/null || true
+  "$work/corpus" "$work/seeds" "$@" >"$work/log" 2>&1 || status=$?
+tail -25 "$work/log"
+findings=("$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*)
+found=0
+mkdir -p fuzz/findings
+for finding in "${findings[@]}"; do
+  [ -e "$finding" ] || continue
+  cp "$finding" fuzz/findings/
+  found=1
+done
+if ((found)); then
   echo "fuzzing found a fault; the input is in fuzz/findings/"
   exit 1
 fi
+rmdir fuzz/findings 2>/dev/null || true
 exit "$status"
