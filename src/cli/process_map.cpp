@@ -1,11 +1,8 @@
 #include "cli/process_map.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "cli/console.h"
@@ -18,6 +15,7 @@
 #include "scan/map_chunks.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store.h"
+#include "work/ordered_work.h"
 
 namespace tallymap {
 namespace {
@@ -297,98 +295,56 @@ std::unique_ptr<MapOutcome> outcome_for(const std::string& argument) {
   return outcome;
 }
 
-// The maps of a run on several threads, each map on one. The threads take
-// the maps in order, a few ahead of the one being finished, so that memory
-// holds only those; the finishing is this thread's, in order.
-struct MapWork {
-  const std::vector<std::string>& arguments;
-  RunFiles frozen;  // the run's maps; the reports are checked in order
-  MapOptions options;
-  std::size_t ahead;
-
-  struct Slot {
-    std::unique_ptr<MapOutcome> outcome;
-    ConsoleLines lines;
-    bool done = false;
-  };
-  std::vector<Slot> slots;
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0;      // under the mutex
-  std::size_t finished = 0;  // under the mutex
-
-  MapWork(const std::vector<std::string>& maps, const RunFiles& run, const MapOptions& map_options)
-      : arguments(maps), frozen{run.maps, {}, run.outputs}, options(map_options), ahead(2 * static_cast<std::size_t>(map_options.jobs)),
-        slots(maps.size()) {
-    options.jobs = 1;
-  }
-
-  void run() {
-    for (;;) {
-      std::size_t i;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return next >= arguments.size() || next < finished + ahead; });
-        if (next >= arguments.size()) return;
-        i = next++;
-      }
-      std::unique_ptr<MapOutcome> outcome = outcome_for(arguments[i]);
-      ConsoleLines lines;
-      {
-        ConsoleCapture capture(lines);
-        handle_map(frozen, options, *outcome);
-      }
-      std::lock_guard<std::mutex> lock(mutex);
-      slots[i].outcome = std::move(outcome);
-      slots[i].lines = std::move(lines);
-      slots[i].done = true;
-      changed.notify_all();
-    }
-  }
-};
+// How many maps the run's threads may handle ahead of the one being
+// finished, a multiple of the threads: enough to keep them busy while one
+// map is slow, few enough that memory holds only those.
+constexpr std::size_t kMapsAheadPerJob = 2;
+// The run's own outputs that are written through a temporary file: the
+// data output.
+constexpr int kRunOutputFiles = 1;
+// Every map in flight may hold its report's temporary file, and an
+// interruption must find each in a slot.
+static_assert(report_file_system::kTemporarySlots >= int{kMapsAheadPerJob} * kMaxJobs + kRunOutputFiles,
+              "a temporary file in flight without a slot would outlive an interruption");
 
 }  // namespace
 
 bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, const MapOptions& options,
                   RunOutput& output) {
+  // A run of several maps handles them on several threads, each map on
+  // one; a single map may use them all for its chunks.
+  const bool on_threads = options.jobs > 1 && arguments.size() > 1;
+  MapOptions map_options = options;
+  if (on_threads) map_options.jobs = 1;
+  // The threads see only the run's maps and outputs; the reports written
+  // meanwhile are checked in order (written_meanwhile).
+  const RunFiles frozen{run.maps, {}, run.outputs};
+  struct Handled {
+    std::unique_ptr<MapOutcome> outcome;
+    ConsoleLines lines;  // kept on a thread, given out in turn
+  };
+  std::vector<Handled> maps(arguments.size());
   bool all_written = true;
-  if (options.jobs > 1 && arguments.size() > 1) {
-    MapWork work(arguments, run, options);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < options.jobs && static_cast<std::size_t>(t) < arguments.size(); ++t) {
-      try {
-        threads.emplace_back([&work] { work.run(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    if (!threads.empty()) {
-      for (std::size_t i = 0; i < arguments.size(); ++i) {
-        MapWork::Slot* slot;
-        {
-          std::unique_lock<std::mutex> lock(work.mutex);
-          work.changed.wait(lock, [&] { return work.slots[i].done; });
-          slot = &work.slots[i];
+  run_ordered(
+      {arguments.size(), on_threads ? options.jobs : 1, kMapsAheadPerJob * static_cast<std::size_t>(options.jobs)},
+      [&](int, std::size_t i) {
+        maps[i].outcome = outcome_for(arguments[i]);
+        if (!on_threads) {
+          // One at a time: each map's console lines as they happen.
+          handle_map(run, map_options, *maps[i].outcome);
+          return;
         }
-        all_written = finish_map(*slot->outcome, run, work.options, output, &slot->lines) && all_written;
-        std::lock_guard<std::mutex> lock(work.mutex);
-        slot->outcome.reset();
-        slot->lines = ConsoleLines{};
-        ++work.finished;
-        work.changed.notify_all();
-      }
-      for (std::thread& thread : threads) thread.join();
-      return all_written;
-    }
-  }
-  // One at a time: each map's console lines as they happen. The data
-  // output gets a map's record once its report is in place, so that what
-  // reaches any file or reader is the same at every -j.
-  for (const std::string& argument : arguments) {
-    std::unique_ptr<MapOutcome> outcome = outcome_for(argument);
-    handle_map(run, options, *outcome);
-    all_written = finish_map(*outcome, run, options, output, nullptr) && all_written;
-  }
+        ConsoleCapture capture(maps[i].lines);
+        handle_map(frozen, map_options, *maps[i].outcome);
+      },
+      [&](std::size_t i) {
+        // The data output gets a map's record once its report is in place,
+        // so that what reaches any file or reader is the same at every -j.
+        all_written = finish_map(*maps[i].outcome, run, map_options, output, on_threads ? &maps[i].lines : nullptr) &&
+                      all_written;
+        maps[i] = Handled{};
+        return true;
+      });
   return all_written;
 }
 

@@ -13,6 +13,7 @@
 #include "os/processors.h"
 #include "os/report_file.h"
 #include "scan/map_chunks.h"
+#include "work/ordered_work.h"
 
 namespace tallymap {
 namespace {

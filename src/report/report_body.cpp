@@ -1,12 +1,10 @@
 #include "report/report_internal.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "work/ordered_work.h"
 
 namespace tallymap {
 namespace {
@@ -49,82 +47,39 @@ char* put_spawns(char* out, const TallyStore& store, std::int64_t first, std::in
   return out;
 }
 
-// A million spawn points make a 23 MB list, most of such a run's time: on
-// several threads, it is formatted in pieces of whole lines, a few pieces
-// ahead of the one going out, so that memory holds only those.
+// A long list is formatted on several threads in pieces of whole lines, a
+// few pieces ahead of the one going out, so that memory holds only those.
 constexpr std::int64_t kPieceSpawns = 3 * 1024;
-
-struct SpawnPieces {
-  const TallyStore& store;
-  std::int64_t count;
-  std::int64_t pieces;
-  std::size_t ahead;
-  std::vector<std::vector<char>> text;  // piece k in text[k % ahead]
-  std::vector<std::int64_t> ready;      // the piece each slot holds, or -1
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::int64_t next = 0;     // under the mutex
-  std::int64_t written = 0;  // under the mutex
-
-  void run() {
-    for (;;) {
-      std::int64_t k;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return next >= pieces || next < written + static_cast<std::int64_t>(ahead); });
-        if (next >= pieces) return;
-        k = next++;
-      }
-      std::vector<char>& piece = text[static_cast<std::size_t>(k) % ahead];
-      std::int64_t first = k * kPieceSpawns, end = std::min(count, first + kPieceSpawns);
-      piece.resize(piece.capacity());
-      piece.resize(static_cast<std::size_t>(put_spawns(piece.data(), store, first, end) - piece.data()));
-      std::lock_guard<std::mutex> lock(mutex);
-      ready[static_cast<std::size_t>(k) % ahead] = k;
-      changed.notify_all();
-    }
-  }
-};
 
 // Straight into the stream's buffer, in its CR LF lines; a long list on
 // threads.
 void write_spawn_list(ReportStream& report, const TallyStore& store, int jobs) {
   const std::int64_t count = std::int64_t{store.last_deathmatch_index} + 1;
   const std::int64_t pieces = (count + kPieceSpawns - 1) / kPieceSpawns;
-  std::vector<std::thread> threads;
-  SpawnPieces work{store, count, pieces, static_cast<std::size_t>(std::max(jobs, 1)) + 1, {}, {}, {}, {}};
-  if (jobs > 1 && pieces > 1) {
-    // Made here, not on the threads, so that they come from this thread's
-    // memory and go back to it.
-    work.text.assign(work.ahead, std::vector<char>(static_cast<std::size_t>(kPieceSpawns) * kLongestSpawnChars));
-    work.ready.assign(work.ahead, -1);
-    for (int t = 0; t < jobs && t < pieces; ++t) {
-      try {
-        threads.emplace_back([&work] { work.run(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  if (threads.empty()) {
+  if (jobs <= 1 || pieces <= 1) {
     for (std::int64_t i = 0; i < count; ++i) {
       char* start = report_room(report, kLongestSpawnChars);
       report_advance(report, static_cast<std::size_t>(put_spawns(start, store, i, i + 1) - start));
     }
     return;
   }
-  for (std::int64_t k = 0; k < pieces; ++k) {
-    std::size_t slot = static_cast<std::size_t>(k) % work.ahead;
-    {
-      std::unique_lock<std::mutex> lock(work.mutex);
-      work.changed.wait(lock, [&] { return work.ready[slot] == k; });
-    }
-    report_bytes(report, work.text[slot].data(), work.text[slot].size());
-    std::lock_guard<std::mutex> lock(work.mutex);
-    ++work.written;
-    work.changed.notify_all();
-  }
-  for (std::thread& thread : threads) thread.join();
+  // Piece k goes into text[k % ahead]: the bound keeps a slot's piece until
+  // it has gone out. The buffers are made here, not on the threads, so that
+  // they come from this thread's memory and go back to it.
+  const std::size_t ahead = static_cast<std::size_t>(jobs) + 1;
+  std::vector<std::vector<char>> text(ahead, std::vector<char>(static_cast<std::size_t>(kPieceSpawns) * kLongestSpawnChars));
+  std::vector<std::size_t> used(ahead, 0);
+  run_ordered(
+      {static_cast<std::size_t>(pieces), jobs, ahead},
+      [&](int, std::size_t k) {
+        const std::int64_t first = static_cast<std::int64_t>(k) * kPieceSpawns;
+        char* start = text[k % ahead].data();
+        used[k % ahead] = static_cast<std::size_t>(put_spawns(start, store, first, std::min(count, first + kPieceSpawns)) - start);
+      },
+      [&](std::size_t k) {
+        report_bytes(report, text[k % ahead].data(), used[k % ahead]);
+        return true;
+      });
 }
 
 }  // namespace

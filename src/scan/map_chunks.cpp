@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <deque>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "scan/line_matcher.h"
 #include "scan/map_chunks_internal.h"
 #include "scan/map_scanner_internal.h"
+#include "work/ordered_work.h"
 
 namespace tallymap {
 namespace {
@@ -250,39 +246,6 @@ void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool count
   chunk.ended_by_mark = stream.ended_by_mark;
 }
 
-// The chunks' scans, shared by the threads that do them and the fold that
-// waits for them in map order.
-struct ChunkWork {
-  ChunkWork(const MapFile& map, std::vector<std::unique_ptr<Chunk>>& all, bool classes)
-      : file(map), chunks(all), counts_classes(classes), done(all.size(), false) {}
-
-  const MapFile& file;
-  std::vector<std::unique_ptr<Chunk>>& chunks;
-  bool counts_classes;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};  // the fold needs no more
-  std::mutex mutex;
-  std::condition_variable scanned;
-  std::vector<bool> done;  // under the mutex
-
-  void run() {
-    MapStream stream;
-    while (!stop) {
-      std::size_t i = next++;
-      if (i >= chunks.size()) break;
-      scan_chunk(file, *chunks[i], stream, counts_classes);
-      std::lock_guard<std::mutex> lock(mutex);
-      done[i] = true;
-      scanned.notify_all();
-    }
-  }
-
-  void wait_for(std::size_t i) {
-    std::unique_lock<std::mutex> lock(mutex);
-    scanned.wait(lock, [&] { return done[i]; });
-  }
-};
-
 }  // namespace
 
 ChunkPlan plan_chunks(std::uint64_t size, int jobs) {
@@ -315,51 +278,39 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
     begin = end;
   }
   const bool counts_classes = store.counts_classes;
-  ChunkWork work(file, chunks, counts_classes);
-  std::vector<std::thread> threads;
-  // One job: the chunks are scanned here, each before its fold.
-  for (int t = 0; jobs > 1 && t < jobs && static_cast<std::size_t>(t) < chunks.size(); ++t) {
-    try {
-      threads.emplace_back([&work] { work.run(); });
-    } catch (const std::system_error&) {
-      break;  // as many threads as the system gives; none: this one scans
-    }
-  }
-
+  // A stream a producer, kept from chunk to chunk; the fold has its own
+  // for the chunks that it scans again.
+  std::vector<MapStream> streams(static_cast<std::size_t>(std::max(jobs, 1)));
   ScanState state;
-  MapStream stream;  // for the chunks scanned again
+  MapStream rescan;
   bool ok = true;
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    Chunk& chunk = *chunks[i];
-    if (threads.empty()) {
-      scan_chunk(file, chunk, stream, counts_classes);
-    } else {
-      work.wait_for(i);
-    }
-    bool ended_by_mark = chunk.ended_by_mark;
-    if (i == 0) {
-      // The first chunk begins where the map does: its scan is the map's.
-      state = chunk.state;
-      store = std::move(chunk.store);
-      ok = !chunk.failed;
-    } else if (state.depth != chunk.depth) {
-      // It did not begin at the depth its cut promised: scanned again, on
-      // from the map's state.
-      MapRange range{&file, chunk.begin, chunk.end};
-      open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
-      ok = scan_lines(stream, state, store);
-      ended_by_mark = stream.ended_by_mark;
-    } else if (chunk.failed) {
-      ok = false;
-    } else {
-      fold_chunk(state, store, chunk);
-    }
-    chunks[i].reset();
-    // A Ctrl-Z at a line's start ends the map; a read error ends its count.
-    if (!ok || ended_by_mark) break;
-  }
-  work.stop = true;
-  for (std::thread& thread : threads) thread.join();
+  run_ordered(
+      {chunks.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
+      [&](int worker, std::size_t i) { scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes); },
+      [&](std::size_t i) {
+        Chunk& chunk = *chunks[i];
+        bool ended_by_mark = chunk.ended_by_mark;
+        if (i == 0) {
+          // The first chunk begins where the map does: its scan is the map's.
+          state = chunk.state;
+          store = std::move(chunk.store);
+          ok = !chunk.failed;
+        } else if (state.depth != chunk.depth) {
+          // It did not begin at the depth its cut promised: scanned again, on
+          // from the map's state.
+          MapRange range{&file, chunk.begin, chunk.end};
+          open_map_stream(rescan, read_map_range, &range, kLineFilter, kChunkBlockBytes);
+          ok = scan_lines(rescan, state, store);
+          ended_by_mark = rescan.ended_by_mark;
+        } else if (chunk.failed) {
+          ok = false;
+        } else {
+          fold_chunk(state, store, chunk);
+        }
+        chunks[i].reset();
+        // A Ctrl-Z at a line's start ends the map; a read error ends its count.
+        return ok && !ended_by_mark;
+      });
   return ok;
 }
 

@@ -14,9 +14,6 @@ namespace tallymap {
 // folding costs more than it saves (the README's Speed section shows it).
 constexpr std::uint64_t kThreadedScanBytes = std::uint64_t{2} << 20;
 
-// The most threads a scan or a run uses, whatever the cores.
-constexpr int kMaxJobs = 16;
-
 // Scans bytes [0, size) of `file`, map text read with `read_at`, on up to
 // `jobs` threads, and counts into the store as scan_map would. False when a
 // read failed.
