@@ -20,7 +20,7 @@
 #include "read/map_input.h"
 #include "read/map_stream_internal.h"
 #include "scan/map_chunks_internal.h"
-#include "report/report_internal.h"
+#include "output/report_internal.h"
 #include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
@@ -46,7 +46,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
   } else {
-    tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes);
+    if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes)) std::abort();
   }
   return report_of(store);
 }

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/report.h"
+#include "output/report.h"
 
 namespace tallymap {
 
 namespace {
 
-int g_console_error = 0;  // the reason the first failed flush gave
+int g_console_error = 0;  // the reason the first failed flush gave, kept for the run's end
 std::FILE* g_console = stdout;
 thread_local ConsoleLines* t_capture = nullptr;
 
@@ -24,7 +24,32 @@ void explain_line(const std::string& line) {
   std::fputs(line.c_str(), stderr);
 }
 
+// The console's line for each step that has one.
+const char* step_message(FailureStep step) {
+  switch (step) {
+    case FailureStep::kOpenForReading: return kReadingMessage;
+    case FailureStep::kOpenForWriting: return kWritingMessage;
+    case FailureStep::kRead: return kReadFailedMessage;
+    case FailureStep::kWrite: return kWriteFailedMessage;
+    case FailureStep::kNone: break;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string failure_line(const Failure& failure, const std::string& shown) {
+  const char* message = step_message(failure_step(failure.code));
+  if (message == nullptr) return "";
+  std::string line = message_line(message, shown);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+void say_failure(const Failure& failure, const std::string& shown, const std::string& path) {
+  if (const char* message = step_message(failure_step(failure.code))) say(message, shown);
+  explain(path, failure_reason(failure).c_str());
+}
 
 void send_console_to_standard_error() { g_console = stderr; }
 
@@ -77,18 +102,16 @@ void say_lines(const ConsoleLines& lines) {
 
 void say_text(const char* text) { std::fputs(text, g_console); }
 
-bool console_written() {
+Done console_written() {
   flush_console();
   if (g_console != stdout) {
     // The data went to standard output; the console's own failures on
     // standard error have nowhere to be told.
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    std::fprintf(stderr, "tallymap: standard output: %s\n", std::strerror(errno != 0 ? errno : EIO));
-    return false;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
+    return Failure(FailureCode::kStandardOutputNotWritten, errno);
   }
-  if (g_console_error == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "tallymap: standard output: %s\n", std::strerror(g_console_error != 0 ? g_console_error : EIO));
-  return false;
+  if (g_console_error == 0 && !std::ferror(stdout)) return {};
+  return Failure(FailureCode::kStandardOutputNotWritten, g_console_error);
 }
 
 }  // namespace tallymap

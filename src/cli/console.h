@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+
 namespace tallymap {
 
 // The message lines, each a format with one "%s".
@@ -19,6 +21,14 @@ constexpr char kReadFailedMessage[] = "ERROR: Couldn't read \"%s\".\n";
 constexpr char kWriteFailedMessage[] = "ERROR: Couldn't write \"%s\".\n";
 constexpr char kProcessingMessage[] = "processing \"%s\", please wait...\n";
 constexpr char kOutputMessage[] = "...output sent to \"%s\".\n";
+
+// The console's error line of a failure's step, with `shown` in it, without
+// its line end: "" for a step that no line names.
+std::string failure_line(const Failure& failure, const std::string& shown);
+
+// Says a failure: its error line with `shown` on standard output, where its
+// step has one, and then the reason line on standard error, naming `path`.
+void say_failure(const Failure& failure, const std::string& shown, const std::string& path);
 
 // From now on, the console's lines go to standard error: standard output
 // carries the data (--json -).
@@ -67,9 +77,8 @@ class ConsoleCapture {
 // Writes kept lines out, in order.
 void say_lines(const ConsoleLines& lines);
 
-// Flushes standard output. False, with a line on standard error saying why,
-// when any write to it failed (a full disk, a closed pipe): the run must
-// not then end as a success.
-bool console_written();
+// Flushes standard output: the failure of any write to it (a full disk, a
+// closed pipe), after which the run must not end as a success.
+Done console_written();
 
 }  // namespace tallymap

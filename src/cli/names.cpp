@@ -167,36 +167,40 @@ FileNames derive_file_names(const std::string& argument) {
 // as typed.
 namespace {
 
-// The lookup itself, over `attempt(path, error)`, which takes a spelling.
+// The lookup itself, over `attempt(path)`, which takes a spelling: the
+// first that succeeds, or the failure of the name as typed.
 template <typename Attempt>
-bool look_up_map(const FileNames& names, int& error, Attempt attempt) {
-  auto missing = [](int why) { return why == ENOENT || why == ENOTDIR; };
-  if (attempt(names.map_path, error)) return true;
-  if (!missing(error)) return false;
-  int other = 0;
-  if (attempt(names.map_directory + upper_ascii(names.map_component), other)) return true;
-  if (!missing(other)) {
-    error = other;
-    return false;
-  }
+Done look_up_map(const FileNames& names, Attempt attempt) {
+  auto missing = [](const Done& tried) {
+    return tried.failure().error == ENOENT || tried.failure().error == ENOTDIR;
+  };
+  Done as_typed = attempt(names.map_path);
+  if (as_typed || !missing(as_typed)) return as_typed;
+  Done upper = attempt(names.map_directory + upper_ascii(names.map_component));
+  if (upper || !missing(upper)) return upper;
   std::string found = find_name_ignoring_case(names.map_directory, names.map_component);
-  if (found.empty()) return false;
-  if (attempt(names.map_directory + found, other)) return true;
-  if (!missing(other)) error = other;
-  return false;
+  if (found.empty()) return as_typed;
+  Done other = attempt(names.map_directory + found);
+  if (other || !missing(other)) return other;
+  return as_typed;
 }
 
 }  // namespace
 
-bool open_map_file(const FileNames& names, FileSource& map, int& error) {
-  return look_up_map(names, error,
-                     [&](const std::string& path, int& why) { return open_for_reading(path, map, why); });
+Done open_map_file(const FileNames& names, FileSource& map) {
+  return look_up_map(names, [&](const std::string& path) { return open_for_reading(path, map); });
 }
 
-bool find_map_file(const FileNames& names, FileIdentity& identity) {
-  int error = 0;
-  return look_up_map(names, error,
-                     [&](const std::string& path, int& why) { return identify_path(path, identity, why); });
+std::optional<FileIdentity> find_map_file(const FileNames& names) {
+  std::optional<FileIdentity> identity;
+  Done found = look_up_map(names, [&](const std::string& path) -> Done {
+    Expected<FileIdentity> at = identify_path(path);
+    if (!at) return at.failure();
+    identity = *at;
+    return {};
+  });
+  if (!found) return std::nullopt;
+  return identity;
 }
 
 }  // namespace tallymap

@@ -2,6 +2,7 @@
 // command-line argument, and the lookup that finds the map under them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,13 @@ std::vector<std::string> match_wildcards(const std::string& argument);
 // matches; one that matches nothing stays, for its error.
 std::vector<std::string> expand_map_arguments(const std::vector<std::string>& arguments);
 
-// Opens the map under the first spelling that the lookup order finds.
-// False with the reason of the name as typed in `error`.
-bool open_map_file(const FileNames& names, FileSource& map, int& error);
+// Opens the map under the first spelling that the lookup order finds, or
+// fails as the name as typed did.
+Done open_map_file(const FileNames& names, FileSource& map);
 
 // The identity of the map that open_map_file would open, found without
 // opening it: opening a FIFO and closing it again would leave its writer
 // without a reader.
-bool find_map_file(const FileNames& names, FileIdentity& identity);
+std::optional<FileIdentity> find_map_file(const FileNames& names);
 
 }  // namespace tallymap

@@ -1,39 +1,81 @@
 // Files by name, as each system gives them: where a path's last component
-// begins, opening and reading the map, closing, and listing a directory.
-// files_posix.cpp and files_windows.cpp hold one each; the map lookup
-// built on them is the command line's (cli/names.cpp).
+// begins, opening and reading the map, descriptors that close themselves,
+// what makes a file itself, and listing a directory. files_posix.cpp and
+// files_windows.cpp hold one each; the map lookup built on them is the
+// command line's (cli/names.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "base/failure.h"
 
 namespace tallymap {
 
-// An open map file (below). It closes itself when it goes, so that no path
-// out of a run can leave it open.
-struct FileSource;
+// Closes a descriptor of the system's (the C runtime's on Windows):
+// false when the close reports any error, with the reason in errno.
+bool close_descriptor(int fd);
+
+// An open descriptor, closed when it goes: no path out of a step leaves
+// one open. It moves and is never copied.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      close_descriptor(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close_descriptor(fd_); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes it now, for a file whose last bytes the close may still write:
+  // false with the reason in errno. Any error counts, EINTR too.
+  bool close_now() { return close_descriptor(release()); }
+
+ private:
+  int fd_ = -1;
+};
+
+// An open map file, by the name it was opened by.
+struct FileSource {
+  Descriptor fd;
+  std::string path;
+};
 
 // Opens `path` for reading into `file` when it is something that reads as
-// a file (not a directory). False with the reason in `error`.
-bool open_for_reading(const std::string& path, FileSource& file, int& error);
+// a file (not a directory).
+Done open_for_reading(const std::string& path, FileSource& file);
 
 // Whether `path` names a folder (a directory), links followed.
 bool is_folder(const std::string& path);
 
 // Reads up to `size` bytes of the open map (context points at a
-// FileSource): how many, 0 at its end, or -1 with the reason in its error.
-long read_file_source(void* context, char* buffer, std::size_t size);
+// FileSource): how many, 0 at its end.
+Expected<std::size_t> read_file_source(void* context, char* buffer, std::size_t size);
 
 // Reads up to `size` bytes at `offset` of the FileSource `context`, where
-// the file can be read anywhere: how many, 0 at its end, or -1 with the
-// reason in its `error` (a pipe gives the system's reason for that).
-long read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset);
+// the file can be read anywhere (a pipe gives the system's reason why not).
+Expected<std::size_t> read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset);
 
-// The size of a regular file; false for a pipe, a device, or when it
-// cannot be told.
-bool regular_file_size(int fd, std::uint64_t& size);
+// The size of a regular file; none for a pipe, a device, or when it cannot
+// be told.
+std::optional<std::uint64_t> regular_file_size(const Descriptor& fd);
 
 // Where the last component of a path begins: after its last separator ('/',
 // and on Windows '\\' too, or a drive such as "C:"), or 0.
@@ -47,12 +89,12 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const { return device == other.device && file == other.file; }
 };
 
-// The identity of an open file; false with the reason in errno.
-bool identify_file(int fd, FileIdentity& identity);
+// The identity of an open file.
+Expected<FileIdentity> identify_file(const Descriptor& fd);
 
 // The identity of the file a name leads to, links followed, without
-// opening it for reading; false with the reason in `error`.
-bool identify_path(const std::string& path, FileIdentity& identity, int& error);
+// opening it for reading.
+Expected<FileIdentity> identify_path(const std::string& path);
 
 // Where a name stands, whether or not a file is there yet: the directory
 // that holds it and its last component. Two names of one place are one
@@ -63,34 +105,13 @@ struct FilePlace {
   std::string name;
 };
 
-// The place of `path`, whose links the caller has followed; false when its
+// The place of `path`, whose links the caller has followed; none when its
 // directory cannot be found.
-bool find_place(const std::string& path, FilePlace& place);
+std::optional<FilePlace> find_place(const std::string& path);
 
 // Whether two places are one: one directory, and names that the system
 // takes for one (on Windows, names that differ only in case).
 bool same_place(const FilePlace& a, const FilePlace& b);
-
-// Closes a descriptor (nothing for -1); false when the close reports an
-// error, any error, with the reason in errno.
-bool close_file(int fd);
-
-struct FileSource {
-  int fd = -1;
-  int error = 0;      // the system's reason for a failed read
-  std::string path;  // the name it was opened by
-
-  FileSource() = default;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  ~FileSource() { close_file(fd); }
-  // Holds `opened` in place of what it held.
-  void hold(int opened) {
-    close_file(fd);
-    fd = opened;
-    error = 0;
-  }
-};
 
 // Which of standard input, output and error were closed at start.
 struct ClosedStreams {

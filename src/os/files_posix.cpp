@@ -8,27 +8,49 @@
 #include <cerrno>
 
 namespace tallymap {
+namespace {
+
+// A directory being listed, closed when it goes, also when a visit throws.
+class Directory {
+ public:
+  explicit Directory(const char* path) : dir_(::opendir(path)) {}
+  ~Directory() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  DIR* get() const { return dir_; }
+
+ private:
+  DIR* dir_;
+};
+
+FileIdentity identity_of(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+}
+
+}  // namespace
+
+bool close_descriptor(int fd) {
+  if (fd < 0) return true;
+  // Any error counts, EINTR too: the data may not have reached the file.
+  return ::close(fd) == 0;
+}
 
 std::size_t path_component_start(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-bool open_for_reading(const std::string& path, FileSource& file, int& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
+Done open_for_reading(const std::string& path, FileSource& file) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return Failure(FailureCode::kMapNotOpened, errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return false;
-  }
-  file.hold(fd);
+  if (::fstat(fd.get(), &info) != 0) return Failure(FailureCode::kMapNotOpened, errno);
+  if (S_ISDIR(info.st_mode)) return Failure(FailureCode::kMapNotOpened, EISDIR);
+  file.fd = std::move(fd);
   file.path = path;
-  return true;
+  return {};
 }
 
 bool is_folder(const std::string& path) {
@@ -36,76 +58,57 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-long read_file_source(void* context, char* buffer, std::size_t size) {
+Expected<std::size_t> read_file_source(void* context, char* buffer, std::size_t size) {
   auto* source = static_cast<FileSource*>(context);
   for (;;) {
-    ssize_t n = ::read(source->fd, buffer, size);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      source->error = errno;
-      return -1;
-    }
+    ssize_t n = ::read(source->fd.get(), buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failure(FailureCode::kMapNotRead, errno);
   }
 }
 
-long read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+Expected<std::size_t> read_file_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
   auto* source = static_cast<FileSource*>(context);
   for (;;) {
-    ssize_t n = ::pread(source->fd, buffer, size, static_cast<off_t>(offset));
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      source->error = errno;
-      return -1;
-    }
+    ssize_t n = ::pread(source->fd.get(), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failure(FailureCode::kMapNotRead, errno);
   }
 }
 
-bool regular_file_size(int fd, std::uint64_t& size) {
+std::optional<std::uint64_t> regular_file_size(const Descriptor& fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  size = static_cast<std::uint64_t>(info.st_size);
-  return true;
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool identify_file(int fd, FileIdentity& identity) {
+Expected<FileIdentity> identify_file(const Descriptor& fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  identity.device = static_cast<unsigned long long>(info.st_dev);
-  identity.file = static_cast<unsigned long long>(info.st_ino);
-  return true;
+  if (::fstat(fd.get(), &info) != 0) return Failure(FailureCode::kMapNotOpened, errno);
+  return identity_of(info);
 }
 
-bool identify_path(const std::string& path, FileIdentity& identity, int& error) {
+Expected<FileIdentity> identify_path(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    error = errno;
-    return false;
-  }
-  identity.device = static_cast<unsigned long long>(info.st_dev);
-  identity.file = static_cast<unsigned long long>(info.st_ino);
-  return true;
+  if (::stat(path.c_str(), &info) != 0) return Failure(FailureCode::kMapNotOpened, errno);
+  return identity_of(info);
 }
 
-bool find_place(const std::string& path, FilePlace& place) {
+std::optional<FilePlace> find_place(const std::string& path) {
   std::size_t start = path_component_start(path);
-  int error = 0;
-  place.name = path.substr(start);
-  return identify_path(start == 0 ? "." : path.substr(0, start), place.directory, error);
+  Expected<FileIdentity> directory = identify_path(start == 0 ? "." : path.substr(0, start));
+  if (!directory) return std::nullopt;
+  return FilePlace{*directory, path.substr(start)};
 }
 
 bool same_place(const FilePlace& a, const FilePlace& b) { return a.directory == b.directory && a.name == b.name; }
-
-bool close_file(int fd) {
-  if (fd < 0) return true;
-  // Any error counts, EINTR too: the data may not have reached the file.
-  return ::close(fd) == 0;
-}
 
 ClosedStreams open_missing_standard_streams() {
   ClosedStreams closed;
   bool* const flags[] = {&closed.input, &closed.output, &closed.error};
   for (int fd = 0; fd <= 2; ++fd) {
-    // open takes the lowest free descriptor: the one that is closed.
+    // open takes the lowest free descriptor: the one that is closed. It
+    // stays open for the whole run, as the stream it stands for.
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
       *flags[fd] = true;
       ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
@@ -117,10 +120,9 @@ ClosedStreams open_missing_standard_streams() {
 bool shell_expands_wildcards() { return true; }
 
 void for_each_entry(const std::string& directory, const std::function<void(const std::string&)>& visit) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) visit(entry->d_name);
-  ::closedir(dir);
+  Directory dir(directory.empty() ? "." : directory.c_str());
+  if (dir.get() == nullptr) return;
+  while (const dirent* entry = ::readdir(dir.get())) visit(entry->d_name);
 }
 
 }  // namespace tallymap

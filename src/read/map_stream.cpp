@@ -1,6 +1,7 @@
 #include "read/map_stream.h"
 #include "read/map_stream_internal.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tallymap {
@@ -11,15 +12,15 @@ constexpr int kReadFailed = -2;
 
 bool refill(MapStream& s) {
   if (s.source_done) return false;
-  long n = s.read(s.context, s.block, s.block_bytes);
+  Expected<std::size_t> n = s.read(s.context, s.block, s.block_bytes);
   s.pos = 0;
-  if (n <= 0) {
+  if (!n || *n == 0) {
     s.end = 0;
     s.source_done = true;
-    s.source_failed = n < 0;
+    if (!n) s.failure = n.failure();
     return false;
   }
-  s.end = static_cast<std::size_t>(n);
+  s.end = *n;
   mark_bytes(s.block, s.end, *s.filter, s.special_bits.data(), s.pair_bits.data(), s.event_bits.data());
   // The byte after a block's last CR is not known yet: such a CR is an
   // event, whose line the byte-by-byte path reads.
@@ -28,7 +29,7 @@ bool refill(MapStream& s) {
 }
 
 int next_byte(MapStream& s) {
-  if (s.pos == s.end && !refill(s)) return s.source_failed ? kReadFailed : kEndOfInput;
+  if (s.pos == s.end && !refill(s)) return s.failure ? kReadFailed : kEndOfInput;
   return static_cast<unsigned char>(s.block[s.pos++]);
 }
 
@@ -102,7 +103,8 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
   stream.filter = &filter;
   stream.ended_by_mark = false;
   stream.pos = stream.end = 0;
-  stream.source_done = stream.source_failed = stream.ended = false;
+  stream.source_done = stream.ended = false;
+  stream.failure = Failure{};
 }
 
 void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
@@ -119,25 +121,27 @@ void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
   s.pos = start;
 }
 
-long read_memory_source(void* context, char* buffer, std::size_t size) {
+Expected<std::size_t> read_memory_source(void* context, char* buffer, std::size_t size) {
   auto* source = static_cast<MemorySource*>(context);
-  if (source->pos >= source->fail_at) return -1;
+  const Failure failed(FailureCode::kMapNotRead, EIO);
+  if (source->pos >= source->fail_at) return failed;
   std::size_t limit = std::min(source->size, source->fail_at);
   std::size_t n = std::min(size, limit - std::min(limit, source->pos));
-  if (n == 0 && source->pos >= source->size) return 0;
+  if (n == 0 && source->pos >= source->size) return std::size_t{0};
   std::memcpy(buffer, source->data + source->pos, n);
   source->pos += n;
-  return static_cast<long>(n);
+  return n;
 }
 
-long read_memory_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+Expected<std::size_t> read_memory_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
   auto* source = static_cast<MemorySource*>(context);
-  if (offset >= source->fail_at) return -1;
+  const Failure failed(FailureCode::kMapNotRead, EIO);
+  if (offset >= source->fail_at) return failed;
   std::size_t limit = std::min(source->size, source->fail_at);
-  if (offset >= limit) return offset >= source->size ? 0 : -1;
+  if (offset >= limit) return offset >= source->size ? Expected<std::size_t>(std::size_t{0}) : failed;
   std::size_t n = std::min<std::size_t>(size, limit - static_cast<std::size_t>(offset));
   std::memcpy(buffer, source->data + offset, n);
-  return static_cast<long>(n);
+  return n;
 }
 
 }  // namespace tallymap

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/failure.h"
 #include "read/byte_marks.h"
 
 namespace tallymap {
@@ -24,8 +25,8 @@ constexpr std::size_t kPageBytes = 4096;
 constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 
 // A source of map bytes: fills `buffer` with up to `size` bytes and returns
-// how many, 0 at the end of the input, or -1 on a read error.
-using MapReadFn = long (*)(void* context, char* buffer, std::size_t size);
+// how many, 0 at the end of the input.
+using MapReadFn = Expected<std::size_t> (*)(void* context, char* buffer, std::size_t size);
 
 struct MapStream {
   MapReadFn read = nullptr;
@@ -37,8 +38,8 @@ struct MapStream {
   std::vector<char> block_storage;
   std::size_t pos = 0;
   std::size_t end = 0;
-  bool source_done = false;  // the source said end or error
-  bool source_failed = false;
+  bool source_done = false;  // the source said end or failed
+  Failure failure;           // why it failed
   bool ended = false;  // the input has ended; no further line
   bool ended_by_mark = false;  // by a Ctrl-Z at a line's start, not at the end
   // Marks of the current block (read/byte_marks.h), and the byte pairs
@@ -123,8 +124,8 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
   return read_line_bytewise(s, line);
 }
 
-// Whether the input ended by a read error rather than at its end.
-inline bool map_stream_failed(const MapStream& s) { return s.source_failed; }
+// Why the input ended by a failure rather than at its end, if it did.
+inline Done map_stream_result(const MapStream& s) { return s.failure ? Done(s.failure) : Done(); }
 
 // Passes over the whole lines ahead that hold no event byte (byte_marks.h):
 // no brace, no filter pair, and nothing that the text-mode rules read byte

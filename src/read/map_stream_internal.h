@@ -15,8 +15,8 @@ struct MemorySource {
   std::size_t pos = 0;
   std::size_t fail_at = static_cast<std::size_t>(-1);  // report a read error here
 };
-long read_memory_source(void* context, char* buffer, std::size_t size);
+Expected<std::size_t> read_memory_source(void* context, char* buffer, std::size_t size);
 // The same bytes read anywhere (a compiled map's lump), `pos` untouched.
-long read_memory_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset);
+Expected<std::size_t> read_memory_source_at(void* context, char* buffer, std::size_t size, std::uint64_t offset);
 
 }  // namespace tallymap

@@ -25,7 +25,7 @@ struct Chunk {
   ScanState state;         // at the chunk's end
   ChunkStart start;
   TallyStore store;
-  bool failed = false;
+  Failure failure;  // why its read failed, if it did
   bool ended_by_mark = false;
 };
 
@@ -79,9 +79,9 @@ Cut find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::u
   std::uint64_t pos = from - std::min<std::uint64_t>(from, kLookBack);
   while (pos < limit) {
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), size - pos));
-    long n = file.read_at(file.context, window.data(), wanted, pos);
-    if (n <= 0) break;  // the chunk's own read will tell
-    auto got = static_cast<std::size_t>(n);
+    Expected<std::size_t> n = file.read_at(file.context, window.data(), wanted, pos);
+    if (!n || *n == 0) break;  // the chunk's own read will tell
+    const std::size_t got = *n;
     const char* text = window.data();
     std::uint64_t next = pos + got - std::min(kLookBack, got);
     // The first line start to judge, with a byte before it in the window.
@@ -242,7 +242,8 @@ void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool count
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
   chunk.state.depth = chunk.depth;
   chunk.store.counts_classes = counts_classes;
-  chunk.failed = !scan_lines(stream, chunk.state, chunk.store);
+  Done scanned = scan_lines(stream, chunk.state, chunk.store);
+  if (!scanned) chunk.failure = scanned.failure();
   chunk.ended_by_mark = stream.ended_by_mark;
 }
 
@@ -256,11 +257,11 @@ ChunkPlan plan_chunks(std::uint64_t size, int jobs) {
   return ChunkPlan{std::max(chunk, kLeastChunkBytes), true};
 }
 
-bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store) {
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store) {
   return scan_map_in_chunks(file, size, jobs, store, plan_chunks(size, jobs));
 }
 
-bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
   std::vector<std::unique_ptr<Chunk>> chunks;
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
   // A cut is looked for in the chunk's own stretch only: a map with few
@@ -283,7 +284,7 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   std::vector<MapStream> streams(static_cast<std::size_t>(std::max(jobs, 1)));
   ScanState state;
   MapStream rescan;
-  bool ok = true;
+  Done result;
   run_ordered(
       {chunks.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
       [&](int worker, std::size_t i) { scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes); },
@@ -294,24 +295,24 @@ bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
           // The first chunk begins where the map does: its scan is the map's.
           state = chunk.state;
           store = std::move(chunk.store);
-          ok = !chunk.failed;
+          if (chunk.failure) result = chunk.failure;
         } else if (state.depth != chunk.depth) {
           // It did not begin at the depth its cut promised: scanned again, on
           // from the map's state.
           MapRange range{&file, chunk.begin, chunk.end};
           open_map_stream(rescan, read_map_range, &range, kLineFilter, kChunkBlockBytes);
-          ok = scan_lines(rescan, state, store);
+          result = scan_lines(rescan, state, store);
           ended_by_mark = rescan.ended_by_mark;
-        } else if (chunk.failed) {
-          ok = false;
+        } else if (chunk.failure) {
+          result = chunk.failure;
         } else {
           fold_chunk(state, store, chunk);
         }
         chunks[i].reset();
         // A Ctrl-Z at a line's start ends the map; a read error ends its count.
-        return ok && !ended_by_mark;
+        return result && !ended_by_mark;
       });
-  return ok;
+  return result;
 }
 
 }  // namespace tallymap

@@ -15,8 +15,8 @@ namespace tallymap {
 constexpr std::uint64_t kThreadedScanBytes = std::uint64_t{2} << 20;
 
 // Scans bytes [0, size) of `file`, map text read with `read_at`, on up to
-// `jobs` threads, and counts into the store as scan_map would. False when a
-// read failed.
-bool scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store);
+// `jobs` threads, and counts into the store as scan_map would, or fails as
+// a read of it failed.
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store);
 
 }  // namespace tallymap

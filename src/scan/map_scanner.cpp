@@ -344,7 +344,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
-bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
+Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   MapLine line;
   for (;;) {
     // Inside an entity a line without a brace, a key or a class text does
@@ -354,10 +354,10 @@ bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
   }
-  return !map_stream_failed(stream);
+  return map_stream_result(stream);
 }
 
-bool scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
+Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
   MapStream stream;
   open_map_stream(stream, read, context, kLineFilter, block_bytes);
   ScanState state;

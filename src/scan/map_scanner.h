@@ -10,9 +10,8 @@
 namespace tallymap {
 
 // Reads the map from `read` (called with `context`) to its end, in blocks
-// of `block_bytes`, and counts into the store. False when the input ended
-// by a read error: the store then holds part of the map.
-bool scan_map(MapReadFn read, void* context, TallyStore& store,
-              std::size_t block_bytes = kDefaultMapBlockBytes);
+// of `block_bytes`, and counts into the store. A failure of the input ends
+// it: the store then holds part of the map.
+Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes = kDefaultMapBlockBytes);
 
 }  // namespace tallymap

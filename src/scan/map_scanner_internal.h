@@ -84,8 +84,8 @@ struct ScanState {
 };
 
 // Every line of the stream through scan_line, passing over quiet lines
-// inside entities; what scan_map does. False on a read error.
-bool scan_lines(MapStream& stream, ScanState& state, TallyStore& store);
+// inside entities; what scan_map does.
+Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store);
 
 // Handles one line; what scan_map does for every line read. The text must
 // be readable up to size + kScanPadding bytes. A line with may_match false

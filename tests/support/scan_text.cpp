@@ -14,7 +14,8 @@ namespace tallymap::testing {
 TallyStore scan_text(const std::string& text, std::size_t block_bytes) {
   TallyStore store;
   MemorySource source{text.data(), text.size()};
-  scan_map(read_memory_source, &source, store, block_bytes);
+  // A source in memory has no read error unless it is asked for one.
+  (void)scan_map(read_memory_source, &source, store, block_bytes);
   return store;
 }
 

@@ -37,7 +37,7 @@ std::string one_thread(const std::string& map) {
   TallyStore store;
   store.counts_classes = true;
   MemorySource source{map.data(), map.size()};
-  scan_map(read_memory_source, &source, store);
+  EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return everything(store);
 }
 

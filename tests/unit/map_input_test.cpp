@@ -24,9 +24,8 @@ std::string spawns(int count) {
 }
 
 // A FIFO or a pipe: bytes in order, and no offsets.
-long read_no_offsets(void*, char*, std::size_t, std::uint64_t) {
-  errno = ESPIPE;
-  return -1;
+Expected<std::size_t> read_no_offsets(void*, char*, std::size_t, std::uint64_t) {
+  return Failure(FailureCode::kMapNotRead, ESPIPE);
 }
 
 enum class Path { kText, kLumpByOffset, kLumpInOrder, kChunks };
@@ -44,14 +43,15 @@ Result scan_file(Path path, const std::string& bytes, std::uint64_t size_at_open
   if (path == Path::kLumpInOrder) file = MapFile{read_memory_source, read_no_offsets, &source, false, 0};
   TallyStore store;
   if (path == Path::kChunks) {
-    bool read = scan_map_in_chunks(file, size_at_open, 3, store, ChunkPlan{200, true});
-    return {read, "", store.last_deathmatch_index + 1};
+    Done read = scan_map_in_chunks(file, size_at_open, 3, store, ChunkPlan{200, true});
+    return {bool(read), read ? "" : failure_reason(read.failure()), store.last_deathmatch_index + 1};
   }
   MapInput input;
   const MapKind kind = path == Path::kText ? MapKind::kByHeader : MapKind::kCompiled;
-  if (!open_map_input(input, file, kind)) return {false, map_fault_reason(input), 0};
-  bool read = scan_map(read_map_input, &input, store, 64);
-  return {read, map_fault_reason(input), store.last_deathmatch_index + 1};
+  Done opened = open_map_input(input, file, kind);
+  if (!opened) return {false, failure_reason(opened.failure()), 0};
+  Done read = scan_map(read_map_input, &input, store, 64);
+  return {bool(read), read ? "" : failure_reason(read.failure()), store.last_deathmatch_index + 1};
 }
 
 const std::string kText = spawns(40);
@@ -78,7 +78,7 @@ const SizeCase kSizeCases[] = {
     {"text that grew", Path::kText, &kText, 200, {true, "", 40}},
     {"a lump that shrank", Path::kLumpByOffset, &kCompiled,
      -static_cast<std::int64_t>(kCompiled.size() - kCompiledEnd) + 40, {false, kShrank, 0}},
-    {"chunks of text that shrank", Path::kChunks, &kText, -100, {false, "", 0}},
+    {"chunks of text that shrank", Path::kChunks, &kText, -100, {false, kShrank, 0}},
     {"chunks of text that grew", Path::kChunks, &kText, 200, {true, "", 40}},
     // A FIFO has no size: its lump is read in order, to the lump's length.
     {"a lump read in order", Path::kLumpInOrder, &kCompiled, 0, {true, "", 40}},

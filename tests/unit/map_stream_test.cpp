@@ -103,7 +103,7 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
       for (int again = 0; again < 3; ++again) {
         EXPECT_FALSE(read_map_line(stream, line)) << "block " << block << " read " << again;
       }
-      EXPECT_EQ(map_stream_failed(stream), c.fail_at == 3);
+      EXPECT_EQ(!map_stream_result(stream), c.fail_at == 3);
     }
   }
 }

@@ -1,7 +1,9 @@
 // The report's layout, on tally stores filled in the test.
-#include "report/report.h"
+#include "output/report.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <ctime>
 #include <string>
@@ -10,7 +12,7 @@
 #include "support/cases.h"
 #include "support/files.h"
 #include "support/process.h"
-#include "report/report_internal.h"
+#include "output/report_internal.h"
 
 namespace tallymap {
 namespace {
@@ -307,14 +309,16 @@ TEST(ReportStream, AFormatTooLongStopsTheProgram) {
 }
 
 TEST(ReportStream, AFailedWriteIsRemembered) {
-  struct Sink {
-    static bool refuse(void*, const char*, std::size_t) { return false; }
+  struct Refusing {
+    static Done write(void*, const char*, std::size_t) { return Failure(FailureCode::kOutputNotWritten, ENOSPC); }
   };
   ReportStream report;
-  open_report_stream(report, Sink::refuse, nullptr);
-  for (std::size_t i = 0; i < kReportBufferBytes + 10; ++i) report_printf(report, "x");
+  open_report_stream(report, Refusing::write, nullptr);
+  for (std::size_t i = 0; i < kWriterBufferBytes + 10; ++i) report_printf(report, "x");
   report_printf(report, "\n");
-  EXPECT_FALSE(flush_report_stream(report));
+  Done flushed = flush_report_stream(report);
+  ASSERT_FALSE(flushed);
+  EXPECT_EQ(flushed.failure().error, ENOSPC) << "the first failure is the one given back";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "os/files.h"
-#include "os/report_file.h"
+#include "os/output_file.h"
 
 namespace tallymap {
 namespace {
@@ -27,7 +27,7 @@ constexpr char kTemporaryTail[] = ".tmp-XXXXXX";
 // on the run's threads, and the data output's. A slot is taken and given
 // back under the mutex, with the signals blocked in that thread; the
 // handler only reads the slots, on whatever thread the signal arrives.
-std::atomic<const char*> g_temporaries[report_file_system::kTemporarySlots];
+std::atomic<const char*> g_temporaries[output_file_system::kTemporarySlots];
 std::mutex g_temporaries_mutex;
 
 static_assert(std::atomic<const char*>::is_always_lock_free, "the handler reads the slots");
@@ -156,27 +156,20 @@ bool may_follow(const std::string& link, const struct stat& link_info) {
 // the name that the rename replaces. The last link may dangle: the report
 // then creates its target. A link that is no path (/proc's links to pipes)
 // ends the walk; the kernel's own open reaches what it stands for.
-bool follow_links(const std::string& name, std::string& target, int& error) {
+Done follow_links(const std::string& name, std::string& target) {
   target = name;
   for (int hop = 0;; ++hop) {
     struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    if (hop == kMaxLinkHops) {
-      error = ELOOP;
-      return false;
-    }
-    if (!may_follow(target, info)) {
-      error = EACCES;
-      return false;
-    }
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+    if (hop == kMaxLinkHops) return Failure(FailureCode::kOutputNotOpened, ELOOP);
+    if (!may_follow(target, info)) return Failure(FailureCode::kOutputNotOpened, EACCES);
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
     ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size());
     // No longer a link: the name was swapped since lstat. The walk goes on
     // from what it is now; the open below checks what it finds there.
     if (n < 0 && errno == EINVAL) continue;
     if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
-      error = n < 0 ? errno : ENAMETOOLONG;
-      return false;
+      return Failure(FailureCode::kOutputNotOpened, n < 0 ? errno : ENAMETOOLONG);
     }
     std::string link(buffer.data(), static_cast<std::size_t>(n));
     target = link[0] == '/' ? link : directory_of(target) + link;
@@ -204,9 +197,9 @@ std::string temporary_name(const std::string& target) {
 
 }  // namespace
 
-ReportOpen open_report_file(const std::string& name, const std::vector<FileIdentity>& keep_off, ReportFile& file,
-                            int& error) {
-  if (!follow_links(name, file.target, error)) return ReportOpen::kCannotCreate;
+Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file) {
+  Done followed = follow_links(name, file.target);
+  if (!followed) return followed;
 
   // The kernel opens what the name stands for, without emptying it, so
   // that the decision below is made on the very file that is written or
@@ -214,47 +207,38 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
   // changed. A device, a FIFO or a pipe (/dev/stdout) is then written in
   // place; a directory, or a file this user may not write, is refused.
   struct stat existing {};
-  int probe = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  bool exists = probe >= 0;
-  if (!exists && errno != ENOENT) {
-    error = errno;
-    return ReportOpen::kCannotCreate;
-  }
+  Descriptor probe(::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  const bool exists = probe.valid();
+  if (!exists && errno != ENOENT) return Failure(FailureCode::kOutputNotOpened, errno);
   if (exists) {
-    if (::fstat(probe, &existing) != 0) {
-      error = errno;
-      ::close(probe);
-      return ReportOpen::kCannotCreate;
-    }
-    identify_file(probe, file.identity);
-    for (const FileIdentity& kept : keep_off) {
-      if (kept == file.identity) {
-        ::close(probe);
-        return ReportOpen::kKeptOff;
-      }
+    if (::fstat(probe.get(), &existing) != 0) return Failure(FailureCode::kOutputNotOpened, errno);
+    const FileIdentity found{static_cast<unsigned long long>(existing.st_dev),
+                             static_cast<unsigned long long>(existing.st_ino)};
+    for (const KeptOff& kept : kept_off) {
+      if (kept.file == found) return Failure(FailureCode::kOutputKeptOff, 0, kept.reason);
     }
     if (!S_ISREG(existing.st_mode)) {
-      file.fd = probe;
-      return ReportOpen::kOpened;
+      file.mode = OutputMode::kInPlace;
+      file.identity = found;
+      file.fd = std::move(probe);
+      return {};
     }
-    ::close(probe);
+    probe = Descriptor{};
     // A file is replaced by renaming over the name that the links lead
     // to, which must be the file just opened.
     struct stat at_target {};
     if (::lstat(file.target.c_str(), &at_target) != 0 || !same_file(at_target, existing)) {
-      return ReportOpen::kChanged;
+      return Failure(FailureCode::kOutputChanged);
     }
   }
 
   install_cleanup_handlers();
   FileChange change;
   std::string temporary = temporary_name(file.target);
-  int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return ReportOpen::kCannotCreate;
-  }
-  file.fd = fd;
+  Descriptor fd(::mkostemp(&temporary[0], O_CLOEXEC));
+  if (!fd.valid()) return Failure(FailureCode::kOutputNotOpened, errno);
+  file.mode = OutputMode::kReplaced;
+  file.fd = std::move(fd);
   file.temporary = temporary;
   {
     std::lock_guard<std::mutex> lock(g_temporaries_mutex);
@@ -265,20 +249,20 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
       }
     }
   }
-  identify_file(fd, file.identity);
-  // The replacement keeps the old report's owner, group and permission
-  // bits; a new report gets what a plain create would have given it. A
-  // report that would change hands or bits is no replacement.
-  bool kept = exists ? ::fchown(fd, existing.st_uid, existing.st_gid) == 0 && ::fchmod(fd, existing.st_mode & 07777) == 0
-                     : ::fchmod(fd, default_file_mode()) == 0;
-  if (!kept) {
-    error = errno;
-    return ReportOpen::kCannotCreate;  // the ReportFile removes the temporary file
-  }
-  return ReportOpen::kOpened;
+  if (Expected<FileIdentity> identity = identify_file(file.fd)) file.identity = *identity;
+  // The replacement keeps the old file's owner, group and permission
+  // bits; a new file gets what a plain create would have given it. A
+  // replacement that would change hands or bits is none.
+  const int out = file.fd.get();
+  bool owner_and_bits_set = exists ? ::fchown(out, existing.st_uid, existing.st_gid) == 0 &&
+                                         ::fchmod(out, existing.st_mode & 07777) == 0
+                                   : ::fchmod(out, default_file_mode()) == 0;
+  // Should they not be, the OutputFile removes the temporary file.
+  if (!owner_and_bits_set) return Failure(FailureCode::kOutputNotOpened, errno);
+  return {};
 }
 
-namespace report_file_system {
+namespace output_file_system {
 
 long write_some(int fd, const char* data, std::size_t size) {
   for (;;) {
@@ -298,11 +282,10 @@ void start_write_back(int fd, std::size_t offset, std::size_t size) {
 
 bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
 
-bool replace(const std::string& temporary, const std::string& target, int& error) {
+Done replace(const std::string& temporary, const std::string& target) {
   FileChange change;
-  if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  error = errno;
-  return false;
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  return Failure(FailureCode::kOutputNotWritten, errno);
 }
 
 void release_temporary(const std::string& temporary, bool remove) {
@@ -314,5 +297,5 @@ void release_temporary(const std::string& temporary, bool remove) {
   }
 }
 
-}  // namespace report_file_system
+}  // namespace output_file_system
 }  // namespace tallymap

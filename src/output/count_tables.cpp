@@ -1,4 +1,4 @@
-#include "report/report_internal.h"
+#include "output/report_internal.h"
 
 #include <string>
 

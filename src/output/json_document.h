@@ -8,21 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "output/buffered_writer.h"
+#include "output/sink.h"
 #include "tally/run_tally.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
 
-// Where the document's bytes go: true when all of them were taken.
-using JsonWriteFn = bool (*)(void* context, const char* data, std::size_t size);
-
 struct JsonDocument {
-  JsonWriteFn write = nullptr;
-  void* context = nullptr;
-  bool failed = false;  // a write failed; the rest is dropped
+  BufferedWriter writer;
   bool any_map = false;
-  std::size_t used = 0;
-  char buffer[16384];
 };
 
 // What one map's record says besides its counts.
@@ -33,7 +30,7 @@ struct JsonMapHead {
   std::vector<std::string> warnings;  // as standard error gave them, without the name
 };
 
-void open_json_document(JsonDocument& document, JsonWriteFn write, void* context, const char* version);
+void open_json_document(JsonDocument& document, WriteFn write, void* context, const char* version);
 
 // A map that got its counts.
 void write_json_map(JsonDocument& document, const JsonMapHead& names, const TallyStore& store);
@@ -42,9 +39,22 @@ void write_json_map(JsonDocument& document, const JsonMapHead& names, const Tall
 void write_json_failed_map(JsonDocument& document, const JsonMapHead& names, const std::string& error,
                            const std::string& reason);
 
-// The totals over the run, and the document's end. False when any write
-// failed.
-bool close_json_document(JsonDocument& document, const RunTally& run);
+// The totals over the run, and the document's end: the first failure of
+// any write.
+Done close_json_document(JsonDocument& document, const RunTally& run);
+
+// Where the data output goes: a file, replaced whole or not at all as a
+// report is, or the standard output (the sink's write, with its context).
+struct JsonTarget {
+  std::string file;   // "" for the standard output
+  std::string shown;  // as the console shows it
+  WriteFn write = nullptr;
+  void* context = nullptr;
+};
+
+// The data output as a sink of the run: each map's record in the order
+// of the maps, then the totals.
+std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version);
 
 // `text` as a JSON string: valid UTF-8 kept, any other byte 0x80 to 0xFF as
 // the character of that number, control bytes as \u escapes.

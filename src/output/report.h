@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "report/report_stream.h"
+#include "output/report_stream.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {

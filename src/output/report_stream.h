@@ -6,29 +6,23 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
+
+#include "output/buffered_writer.h"
 
 namespace tallymap {
 
-constexpr std::size_t kReportBufferBytes = 64 * 1024;
 // The longest report format, with its line ends as CR LF, and the longest
 // formatted piece that needs no buffer of its own. A longer format is a
 // mistake in the program: report_printf stops it at once.
 constexpr std::size_t kReportFormatBytes = 256;
 
-// A sink for report bytes: writes all `size` bytes or returns false.
-using ReportWriteFn = bool (*)(void* context, const char* data, std::size_t size);
-
 struct ReportStream {
-  ReportWriteFn write = nullptr;
-  void* context = nullptr;
-  std::size_t used = 0;
-  bool failed = false;  // some write did not reach the sink
-  char buffer[kReportBufferBytes];
+  BufferedWriter writer;
 };
 
-void open_report_stream(ReportStream& stream, ReportWriteFn write, void* context);
+inline void open_report_stream(ReportStream& stream, WriteFn write, void* context) {
+  open_writer(stream.writer, write, context);
+}
 
 // One formatted piece of the report, as printf formats it. Each "\n" of
 // the format is written as CR LF; the text that "%s" puts in (from the map
@@ -39,14 +33,16 @@ void report_printf(ReportStream& stream, const char* format, ...) __attribute__(
 // stream's buffer, for text formatted in place with its line ends already
 // CR LF; report_advance then takes the bytes written there. For the spawn
 // list, whose million entries are written faster so than through a format.
-char* report_room(ReportStream& stream, std::size_t size);
-void report_advance(ReportStream& stream, std::size_t size);
+inline char* report_room(ReportStream& stream, std::size_t size) { return writer_room(stream.writer, size); }
+inline void report_advance(ReportStream& stream, std::size_t size) { writer_advance(stream.writer, size); }
 
 // Bytes formatted elsewhere in the same terms, CR LF line ends and all, as
 // they stand: the pieces of a spawn list formatted on other threads.
-void report_bytes(ReportStream& stream, const char* data, std::size_t size);
+inline void report_bytes(ReportStream& stream, const char* data, std::size_t size) {
+  put_bytes(stream.writer, data, size);
+}
 
-// Hands the buffered bytes to the sink; false when any write has failed.
-bool flush_report_stream(ReportStream& stream);
+// Hands the buffered bytes to the sink: the first failure of any write.
+inline Done flush_report_stream(ReportStream& stream) { return flush_writer(stream.writer); }
 
 }  // namespace tallymap

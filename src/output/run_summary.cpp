@@ -1,4 +1,4 @@
-#include "report/run_summary.h"
+#include "output/run_summary.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -52,6 +52,33 @@ std::string format_run_summary(const std::vector<SummaryLine>& lines, const RunT
   }
   text += padded("TOTAL", width) + counts_text(run.monsters, run.secrets, run.coop_spawns, run.deathmatch_spawns) + "\n";
   return text;
+}
+
+namespace {
+
+class SummarySink : public Sink {
+ public:
+  explicit SummarySink(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
+
+  Done take(MapJob& map, RunFiles&) override {
+    lines_.push_back(map.ok() ? summary_line(map.map_shown, map.store) : SummaryLine{map.map_shown, false, {}, 0, 0, 0});
+    return {};
+  }
+
+  Done finish(const RunTally& run) override {
+    show_(format_run_summary(lines_, run));
+    return {};
+  }
+
+ private:
+  std::function<void(const std::string&)> show_;
+  std::vector<SummaryLine> lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<Sink> make_summary_sink(std::function<void(const std::string&)> show) {
+  return std::make_unique<SummarySink>(std::move(show));
 }
 
 }  // namespace tallymap

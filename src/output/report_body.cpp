@@ -1,4 +1,4 @@
-#include "report/report_internal.h"
+#include "output/report_internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,27 +12,11 @@ namespace {
 constexpr int kSpawnsPerLine = 3;
 constexpr std::size_t kLongestSpawnChars = 3 * 11 + 12 + 2;  // three of -2147483648, the frame, CR LF
 
-// "%4d" into `out`: right-aligned in at least four characters, never cut.
-char* put_number(char* out, std::int32_t value) {
-  char digits[11];
-  int n = 0;
-  // Work in unsigned so that INT32_MIN needs no special case.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[n++] = '-';
-  for (int pad = 4 - n; pad > 0; --pad) *out++ = ' ';
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 // "   ( %4d, %4d, %4d )", and CR LF after every third entry.
 char* put_spawn(char* out, const Origin& origin, bool ends_line) {
-  out = put_number(std::copy_n("   ( ", 5, out), origin.x);
-  out = put_number(std::copy_n(", ", 2, out), origin.y);
-  out = put_number(std::copy_n(", ", 2, out), origin.z);
+  out = put_number(std::copy_n("   ( ", 5, out), origin.x, 4);
+  out = put_number(std::copy_n(", ", 2, out), origin.y, 4);
+  out = put_number(std::copy_n(", ", 2, out), origin.z, 4);
   out = std::copy_n(" )", 2, out);
   if (ends_line) out = std::copy_n("\r\n", 2, out);
   return out;

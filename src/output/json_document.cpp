@@ -1,4 +1,4 @@
-#include "report/json_document.h"
+#include "output/json_document.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,41 +11,13 @@ namespace {
 constexpr const char* kModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
 constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
 
-// Sends what the buffer holds on. After a failed write the rest is
-// dropped: the buffer is only reused.
-void hand_over(JsonDocument& d, const char* data, std::size_t size) {
-  if (d.failed) return;
-  if (!d.write(d.context, data, size)) d.failed = true;
-}
-
-void flush(JsonDocument& d) {
-  if (d.used > 0) hand_over(d, d.buffer, d.used);
-  d.used = 0;
-}
-
-// Room for `size` more bytes at the buffer's end (size at most the buffer's).
-char* room(JsonDocument& d, std::size_t size) {
-  if (d.used + size > sizeof d.buffer) flush(d);
-  return d.buffer + d.used;
-}
-
-void put(JsonDocument& d, const char* data, std::size_t size) {
-  if (size > sizeof d.buffer) {
-    flush(d);
-    hand_over(d, data, size);
-    return;
-  }
-  std::memcpy(room(d, size), data, size);
-  d.used += size;
-}
+void put(JsonDocument& d, const char* data, std::size_t size) { put_bytes(d.writer, data, size); }
 void put(JsonDocument& d, const char* text) { put(d, text, std::strlen(text)); }
 void put(JsonDocument& d, const std::string& text) { put(d, text.data(), text.size()); }
 
-template <typename Integer>
-void put_number(JsonDocument& d, Integer n) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  put(d, digits, static_cast<std::size_t>(end - digits));
+void put_count(JsonDocument& d, std::int64_t n) {
+  char* const start = writer_room(d.writer, 24);
+  writer_advance(d.writer, static_cast<std::size_t>(put_number(start, n) - start));
 }
 
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
@@ -65,7 +37,7 @@ void put_modes(JsonDocument& d, const Counts& counts) {
   put(d, "[");
   for (int m = 0; m < kPlayModeCount; ++m) {
     if (m > 0) put(d, ", ");
-    put_number(d, counts[m]);
+    put_count(d, counts[m]);
   }
   put(d, "]");
 }
@@ -175,9 +147,9 @@ std::string json_string(const char* text, std::size_t size) {
   return out + "\"";
 }
 
-void open_json_document(JsonDocument& d, JsonWriteFn write, void* context, const char* version) {
-  d.write = write;
-  d.context = context;
+void open_json_document(JsonDocument& d, WriteFn write, void* context, const char* version) {
+  open_writer(d.writer, write, context);
+  d.any_map = false;
   put(d, "{\n  \"tallymap\": ");
   put_string(d, version);
   put(d, ",\n  \"schema\": 1,\n  \"modes\": [");
@@ -208,24 +180,24 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
     // Straight into the buffer: a million points are most of such a
     // document.
     constexpr std::size_t kPointBytes = 48;  // ", [" and three int32 with ", "
-    char* const start = room(d, kPointBytes);
+    char* const start = writer_room(d.writer, kPointBytes);
     char* out = start;
     if (i > 0) out = std::copy_n(", ", 2, out);
     *out++ = '[';
-    out = std::to_chars(out, start + kPointBytes, origin.x).ptr;
+    out = put_number(out, origin.x);
     out = std::copy_n(", ", 2, out);
-    out = std::to_chars(out, start + kPointBytes, origin.y).ptr;
+    out = put_number(out, origin.y);
     out = std::copy_n(", ", 2, out);
-    out = std::to_chars(out, start + kPointBytes, origin.z).ptr;
+    out = put_number(out, origin.z);
     *out++ = ']';
-    d.used += static_cast<std::size_t>(out - start);
+    writer_advance(d.writer, static_cast<std::size_t>(out - start));
   });
   put(d, "],\n      \"coop_spawns\": ");
-  put_number(d, coop_spawn_count(store));
+  put_count(d, coop_spawn_count(store));
   put(d, ",\n      \"secrets\": ");
-  put_number(d, store.secret_count);
+  put_count(d, store.secret_count);
   put(d, ",\n      \"entities\": ");
-  put_number(d, store.entity_count);
+  put_count(d, static_cast<std::int64_t>(store.entity_count));
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.classes);
   put(d, ",\n      \"monsters\": ");
@@ -244,11 +216,11 @@ void write_json_failed_map(JsonDocument& d, const JsonMapHead& names, const std:
   put(d, "\n    }");
 }
 
-bool close_json_document(JsonDocument& d, const RunTally& run) {
+Done close_json_document(JsonDocument& d, const RunTally& run) {
   put(d, d.any_map ? "\n  ],\n  \"totals\": {\n    \"maps\": " : "],\n  \"totals\": {\n    \"maps\": ");
-  put_number(d, run.maps);
+  put_count(d, run.maps);
   put(d, ",\n    \"failed\": ");
-  put_number(d, run.failed);
+  put_count(d, run.failed);
   put(d, ",\n    \"tables\": ");
   put_tables(d, "    ", [&](int row) { return run.rows[row]; });
   put(d, ",\n    \"classes\": ");
@@ -256,16 +228,68 @@ bool close_json_document(JsonDocument& d, const RunTally& run) {
   put(d, ",\n    \"monsters\": ");
   put_modes(d, run.monsters.counts);
   put(d, ",\n    \"secrets\": ");
-  put_number(d, run.secrets);
+  put_count(d, run.secrets);
   put(d, ",\n    \"coop_spawns\": ");
-  put_number(d, run.coop_spawns);
+  put_count(d, run.coop_spawns);
   put(d, ",\n    \"deathmatch_spawns\": ");
-  put_number(d, run.deathmatch_spawns);
+  put_count(d, run.deathmatch_spawns);
   put(d, ",\n    \"entities\": ");
-  put_number(d, run.entities);
+  put_count(d, static_cast<std::int64_t>(run.entities));
   put(d, "\n  }\n}\n");
-  flush(d);
-  return !d.failed;
+  return flush_writer(d.writer);
+}
+
+namespace {
+
+class JsonSink : public Sink {
+ public:
+  JsonSink(const JsonTarget& target, const char* version) : target_(target), version_(version) {}
+
+  Done start(RunFiles& run) override {
+    if (target_.file.empty()) {
+      open_json_document(document_, target_.write, target_.context, version_);
+      return {};
+    }
+    // Replaced whole or not at all, as a report is; it may not replace a
+    // map of the run, and no report may replace it.
+    std::vector<KeptOff> maps;
+    for (const FileIdentity& map : run.maps) maps.push_back({map, "is a map of this run"});
+    Done opened = open_output_file(target_.file, maps, file_);
+    if (!opened) return opened;
+    run.outputs.push_back(run_output(file_, "is the data output of this run"));
+    open_json_document(document_, write_output_file, &file_, version_);
+    return {};
+  }
+
+  Done take(MapJob& map, RunFiles&) override {
+    JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings};
+    if (map.ok()) {
+      write_json_map(document_, head, map.store);
+    } else {
+      write_json_failed_map(document_, head, map.error_line, failure_reason(map.failure));
+    }
+    return {};
+  }
+
+  Done finish(const RunTally& run) override {
+    Done closed = close_json_document(document_, run);
+    if (!closed || target_.file.empty()) return closed;
+    return commit_output_file(file_);
+  }
+
+  std::string shown() const override { return target_.shown; }
+
+ private:
+  JsonTarget target_;
+  const char* version_;
+  OutputFile file_;
+  JsonDocument document_;
+};
+
+}  // namespace
+
+std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version) {
+  return std::make_unique<JsonSink>(target, version);
 }
 
 }  // namespace tallymap

@@ -6,8 +6,10 @@
 #include <climits>
 #include <cwchar>
 #include <mutex>
+#include <vector>
 
-#include "os/report_file.h"
+#include "os/output_file.h"
+#include "os/windows_handles.h"
 #include "os/windows_text.h"
 
 namespace tallymap {
@@ -15,15 +17,15 @@ namespace {
 
 constexpr int kMaxNameTries = 100;
 constexpr DWORD kMaxRenameWaitMs = 512;  // about one second of tries in all
-constexpr std::size_t kMaxTemporaryChars = 32768;  // the longest path Windows takes
+constexpr std::size_t kMaxPathChars = 32768;  // the longest path Windows takes
 
 // The temporary files that Ctrl-C or closing the console must remove: every
 // report in flight on the run's threads, and the data output's. The
 // console control handler runs on a thread of its own, so a slot's name is
 // published only while its flag is 1; slots are taken and given back under
 // the mutex.
-using report_file_system::kTemporarySlots;
-wchar_t g_temporaries[kTemporarySlots][kMaxTemporaryChars];
+using output_file_system::kTemporarySlots;
+wchar_t g_temporaries[kTemporarySlots][kMaxPathChars];
 volatile LONG g_temporary_set[kTemporarySlots] = {};
 std::mutex g_temporaries_mutex;
 
@@ -66,7 +68,7 @@ void publish_temporary(const std::wstring& path) {
     installed = true;
     SetConsoleCtrlHandler(remove_temporary_on_break, TRUE);
   }
-  if (path.size() >= kMaxTemporaryChars) return;
+  if (path.size() >= kMaxPathChars) return;
   for (int i = 0; i < kTemporarySlots; ++i) {
     if (g_temporary_set[i] == 0) {
       std::wmemcpy(g_temporaries[i], path.c_str(), path.size() + 1);
@@ -91,67 +93,59 @@ void forget_temporary(const std::wstring& path) {
 std::wstring final_target(const std::wstring& name) {
   DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return name;
-  HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return name;
-  wchar_t buffer[kMaxTemporaryChars];
-  DWORD n = GetFinalPathNameByHandleW(h, buffer, kMaxTemporaryChars, FILE_NAME_NORMALIZED);
-  CloseHandle(h);
-  if (n == 0 || n >= kMaxTemporaryChars) return name;
-  std::wstring path(buffer, n);
+  Handle h(CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) return name;
+  std::vector<wchar_t> buffer(kMaxPathChars);
+  DWORD n = GetFinalPathNameByHandleW(h.get(), buffer.data(), kMaxPathChars, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= kMaxPathChars) return name;
+  std::wstring path(buffer.data(), n);
   if (path.compare(0, 4, L"\\\\?\\") == 0 && path.compare(4, 4, L"UNC\\") != 0) path.erase(0, 4);
   return path;
 }
 
 }  // namespace
 
-ReportOpen open_report_file(const std::string& name, const std::vector<FileIdentity>& keep_off, ReportFile& file,
-                            int& error) {
+Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file) {
   std::wstring target = final_target(wide_from_utf8(name));
   file.target = utf8_from_wide(target);
 
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    error = EISDIR;
-    return ReportOpen::kCannotCreate;
+    return Failure(FailureCode::kOutputNotOpened, EISDIR);
   }
-  // What an existing report name stands for, asked without any access, so
-  // that no lock of this program's or another's is in the way.
-  HANDLE existing = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (existing != INVALID_HANDLE_VALUE) {
-    bool is_a_disk_file = GetFileType(existing) == FILE_TYPE_DISK;
-    int existing_fd = _open_osfhandle(reinterpret_cast<intptr_t>(existing), _O_RDONLY);
-    if (existing_fd < 0) {
-      CloseHandle(existing);
-    } else {
-      identify_file(existing_fd, file.identity);
-      _close(existing_fd);  // and the handle with it
+  // What an existing name stands for, asked without any access, so that no
+  // lock of this program's or another's is in the way.
+  Handle existing(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (existing.valid()) {
+    const bool is_a_disk_file = GetFileType(existing.get()) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(existing.get(), &info)) {
+      const FileIdentity found{info.dwVolumeSerialNumber,
+                               (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+      for (const KeptOff& kept : kept_off) {
+        if (kept.file == found) return Failure(FailureCode::kOutputKeptOff, 0, kept.reason);
+      }
+      file.identity = found;
     }
-    for (const FileIdentity& kept : keep_off) {
-      if (kept == file.identity) return ReportOpen::kKeptOff;
-    }
+    existing = Handle{};
     if (!is_a_disk_file) {
       // A device such as NUL: written in place.
-      file.fd = _wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC | _O_NOINHERIT);
-      if (file.fd < 0) error = errno;
-      return file.fd < 0 ? ReportOpen::kCannotCreate : ReportOpen::kOpened;
+      Descriptor fd(_wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC | _O_NOINHERIT));
+      if (!fd.valid()) return Failure(FailureCode::kOutputNotOpened, errno);
+      file.mode = OutputMode::kInPlace;
+      file.fd = std::move(fd);
+      return {};
     }
-    // It must be a report this program may replace: a read-only file, or
+    // It must be a file this program may replace: a read-only file, or
     // one that another program holds without sharing, is refused as it was
     // when reports were written in place. Asking for DELETE access, which
     // the rename needs, finds such a lock without taking one.
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      error = EACCES;
-      return ReportOpen::kCannotCreate;
-    }
-    HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-      error = errno_from_windows(GetLastError());
-      return ReportOpen::kCannotCreate;
-    }
-    CloseHandle(probe);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Failure(FailureCode::kOutputNotOpened, EACCES);
+    Handle probe(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!probe.valid()) return Failure(FailureCode::kOutputNotOpened, errno_from_windows(GetLastError()));
   }
 
   // The temporary file may be deleted while it is open, so that Ctrl-C can
@@ -162,31 +156,32 @@ ReportOpen open_report_file(const std::string& name, const std::vector<FileIdent
     std::swprintf(suffix, 32, L".tmp-%06lx", static_cast<unsigned long>((GetTickCount() * 7919u + attempt * 104729u +
                                                                         GetCurrentProcessId()) & 0xFFFFFFu));
     std::wstring temporary = target + suffix;
-    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    Handle h(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
       DWORD why = GetLastError();
       if (why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS) continue;
-      error = errno_from_windows(why);
-      return ReportOpen::kCannotCreate;
+      return Failure(FailureCode::kOutputNotOpened, errno_from_windows(why));
     }
-    file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
-    if (file.fd < 0) {
-      error = errno;
-      CloseHandle(h);
+    Descriptor fd(_open_osfhandle(reinterpret_cast<intptr_t>(h.get()), _O_WRONLY | _O_BINARY));
+    if (!fd.valid()) {
+      int why = errno;
+      h = Handle{};
       DeleteFileW(temporary.c_str());
-      return ReportOpen::kCannotCreate;
+      return Failure(FailureCode::kOutputNotOpened, why);
     }
+    h.release();  // the descriptor owns it now
+    file.mode = OutputMode::kReplaced;
+    file.fd = std::move(fd);
     file.temporary = utf8_from_wide(temporary);
     publish_temporary(temporary);
-    identify_file(file.fd, file.identity);
-    return ReportOpen::kOpened;
+    if (Expected<FileIdentity> identity = identify_file(file.fd)) file.identity = *identity;
+    return {};
   }
-  error = EEXIST;
-  return ReportOpen::kCannotCreate;
+  return Failure(FailureCode::kOutputNotOpened, EEXIST);
 }
 
-namespace report_file_system {
+namespace output_file_system {
 
 long write_some(int fd, const char* data, std::size_t size) {
   return _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
@@ -196,18 +191,17 @@ void start_write_back(int, std::size_t, std::size_t) {}  // FlushFileBuffers wai
 
 bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
 
-bool replace(const std::string& temporary, const std::string& target, int& error) {
+Done replace(const std::string& temporary, const std::string& target) {
   std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);
   FileChange change;
   // A report that another run, a virus scanner or the search indexer has
   // open for a moment cannot be replaced in that moment; such holds are
   // short, so the rename is tried again for a while before it fails.
   for (DWORD wait_ms = 1;; wait_ms *= 2) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
     DWORD why = GetLastError();
     if ((why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) || wait_ms > kMaxRenameWaitMs) {
-      error = errno_from_windows(why);
-      return false;
+      return Failure(FailureCode::kOutputNotWritten, errno_from_windows(why));
     }
     Sleep(wait_ms);
   }
@@ -220,5 +214,5 @@ void release_temporary(const std::string& temporary, bool remove) {
   if (remove) DeleteFileW(path.c_str());
 }
 
-}  // namespace report_file_system
+}  // namespace output_file_system
 }  // namespace tallymap

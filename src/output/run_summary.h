@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "output/sink.h"
 #include "tally/run_tally.h"
 
 namespace tallymap {
@@ -24,5 +27,9 @@ SummaryLine summary_line(const std::string& map, const TallyStore& store);
 
 // The table's text, every line ending in "\n".
 std::string format_run_summary(const std::vector<SummaryLine>& lines, const RunTally& run);
+
+// The summary as a sink of the run: a line a map, and the table, given to
+// `show` at the run's end.
+std::unique_ptr<Sink> make_summary_sink(std::function<void(const std::string&)> show);
 
 }  // namespace tallymap

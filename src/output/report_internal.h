@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "report/report.h"
+#include "output/report.h"
 
 namespace tallymap {
 
@@ -24,8 +24,5 @@ void write_count_tables(ReportStream& report, const TallyStore& store);
 
 // One block: the longer table on the left, whichever is passed first.
 void write_table_pair(ReportStream& report, ConstTallyTable first, ConstTallyTable second);
-
-// A sink for the report stream that appends to a std::string.
-bool write_string_sink(void* context, const char* data, std::size_t size);
 
 }  // namespace tallymap

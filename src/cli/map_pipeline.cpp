@@ -1,0 +1,160 @@
+#include "cli/map_pipeline.h"
+
+#include <cstring>
+
+#include "cli/names.h"
+#include "read/map_input.h"
+#include "scan/map_chunks.h"
+#include "scan/map_scanner.h"
+
+namespace tallymap {
+namespace {
+
+// A failure's console lines, once, and what the data output keeps of them.
+void tell_failure(MapJob& map) {
+  say_failure(map.failure, map.failure_shown, map.failure_path);
+  map.error_line = failure_line(map.failure, map.failure_shown);
+}
+
+// A warning on standard error, which the data output keeps too.
+void warn(MapJob& map, const std::string& path, const std::string& text) {
+  explain(path, text.c_str());
+  map.warnings.push_back(text);
+}
+
+// The steps of handle_map up to the first failure, which is recorded in
+// the job.
+Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks) {
+  const FileNames names = derive_file_names(map.argument);
+  const std::string& shown = names.map_shown;
+  // A wildcard that reaches a map's turn on Windows matched nothing
+  // (expand_map_arguments), and no Windows name can hold one.
+  if (!shell_expands_wildcards() && has_wildcards(map.argument)) {
+    const std::string pattern = printable(map.argument);
+    return map.fail(Failure(FailureCode::kNoFileMatches, 0, pattern), shown, pattern);
+  }
+  FileSource source;
+  Done opened = open_map_file(names, source);
+  if (!opened) {
+    // "sub" names the map sub.map; a user who typed a folder wants its maps.
+    if (is_folder(map.argument)) {
+      std::string folder = printable(map.argument);
+      bool ends_in_separator = path_component_start(folder) == folder.size();
+      return map.fail(Failure(FailureCode::kMapIsFolder, 0, folder + (ends_in_separator ? "" : "/") + "*.map"),
+                      shown, folder);
+    }
+    return map.fail(opened.failure(), shown, printable(names.map_path));
+  }
+  map.map_path = source.path;
+  // Reason lines name the file as it can be typed again: the path it was
+  // opened by, not the upper-cased name the console and the report show.
+  const std::string path = printable(source.path);
+  Expected<FileIdentity> identity = identify_file(source.fd);
+  if (!identity) return map.fail(identity.failure(), shown, path);
+  map.map_identity = *identity;
+
+  // A compiled map that cannot be read is told before anything is written.
+  // A regular file is read up to its size at open. One of size 0 may be a
+  // file of /proc or of another pseudo file system, whose files say 0 and
+  // hold bytes: it is read to its end, as a pipe is.
+  MapFile file{read_file_source, read_file_source_at, &source};
+  if (std::optional<std::uint64_t> size = regular_file_size(source.fd); size && *size > 0) {
+    file.size_known = true;
+    file.size = *size;
+  }
+  MapInput input;
+  Done input_opened = open_map_input(input, file, names.compiled ? MapKind::kCompiled : MapKind::kByHeader);
+  if (!input_opened) return map.fail(input_opened.failure(), shown, path);
+  for (Sink* sink : sinks) {
+    Done sink_opened = sink->open(map, run);
+    if (!sink_opened) return sink_opened;
+  }
+
+  say(kProcessingMessage, shown);
+  TallyStore& store = map.store;
+  store.counts_classes = options.counts_classes;
+  // Map text of a size worth it is read in chunks on several threads,
+  // each where it stands; anything else in order, by one.
+  const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && file.size_known &&
+                         file.size >= kThreadedScanBytes;
+  // A count of part of a map would look whole: none is better.
+  Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
+                           : scan_map(read_map_input, &input, store);
+  if (!scanned) return map.fail(scanned.failure(), shown, path);
+
+  if (store.entity_count == 0) warn(map, path, "no entity found; is this a map file?");
+  for (const WorldField& field : kWorldFields) {
+    const std::string& rest = store.world.*field.rest;
+    if (rest.empty()) continue;
+    const std::size_t kept = std::strlen(store.world.*field.text);
+    warn(map, path,
+         "the " + std::string(field.key) + " value has " + std::to_string(kept + rest.size()) +
+             " characters, of which the report shows " + std::to_string(kept));
+  }
+  for (Sink* sink : sinks) {
+    Done written = sink->write(map);
+    if (!written) return written;
+  }
+  // Maps handled ahead of their turn wait with their counts: without the
+  // data output they wait without their spawn points, which a map may
+  // hold millions of.
+  if (!options.keeps_spawn_points) store.deathmatch = SpawnList{};
+  return {};
+}
+
+}  // namespace
+
+RunFiles find_run_maps(const std::vector<std::string>& arguments) {
+  RunFiles run;
+  for (const std::string& argument : arguments) {
+    // A map that cannot be found now gets its error when its turn comes.
+    if (std::optional<FileIdentity> map = find_map_file(derive_file_names(argument))) run.maps.push_back(*map);
+  }
+  return run;
+}
+
+std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs) {
+  auto map = std::make_unique<MapJob>();
+  const FileNames names = derive_file_names(argument);
+  map->argument = argument;
+  map->map_shown = names.map_shown;
+  map->report_path = names.report_path;
+  map->report_shown = names.report_shown;
+  map->jobs = jobs;
+  return map;
+}
+
+void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks) {
+  if (!handle_steps(map, options, run, sinks)) tell_failure(map);
+}
+
+bool finish_map(MapJob& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
+                const ConsoleLines* kept) {
+  if (kept != nullptr) {
+    // One thread would have stopped at the opening that a sink refuses
+    // now: nothing that came after it shows.
+    bool refused = false;
+    for (Sink* sink : sinks) {
+      if (map.ok() && !sink->confirm(map, run)) refused = true;
+    }
+    if (refused) {
+      tell_failure(map);
+    } else {
+      say_lines(*kept);
+    }
+  }
+  for (Sink* sink : sinks) {
+    const bool was_ok = map.ok();
+    const bool was_placed = map.report_placed;
+    if (!sink->take(map, run) && was_ok) tell_failure(map);
+    if (!was_placed && map.report_placed) say(kOutputMessage, map.report_shown);
+  }
+  if (map.ok()) {
+    add_to_run(tally, map.store);
+  } else {
+    add_failed_to_run(tally);
+  }
+  return map.ok();
+}
+
+}  // namespace tallymap

@@ -1,0 +1,42 @@
+// One map through the run: found, opened, read and counted on whichever
+// thread handles it, then handed to the run's outputs (the sinks) in the
+// order of the maps. The pipeline knows nothing of what the sinks write.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+#include "output/run_files.h"
+#include "output/sink.h"
+#include "tally/run_tally.h"
+
+namespace tallymap {
+
+// What a run asks of each map, the same for all of them.
+struct MapOptions {
+  bool counts_classes = false;      // for --json and --summary
+  bool keeps_spawn_points = false;  // for --json, past the report
+  int jobs = 1;                     // threads for the map's own work
+};
+
+// Finds the map of each argument, by the lookup that opening uses.
+RunFiles find_run_maps(const std::vector<std::string>& arguments);
+
+// The job of one argument's map, with its names derived.
+std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs);
+
+// On whichever thread: opens the map, has each sink open its own output,
+// scans the map and has each sink write. `run` holds what its outputs must
+// not replace. The console lines of each step are said, and a failure's.
+void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks);
+
+// In the order of the maps: gives the map to each sink, with the console
+// lines of each step, and counts it into the run's totals. `kept` holds
+// the lines of a map handled on another thread ahead of its turn. True
+// when every sink took the map and it had not failed.
+bool finish_map(MapJob& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
+                const ConsoleLines* kept);
+
+}  // namespace tallymap

@@ -1,0 +1,122 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "work/ordered_work.h"
+
+namespace tallymap {
+namespace {
+
+struct OptionError {
+  Request request;
+  const char* reason;
+};
+#define TALLYMAP_OPTION_ERROR_ROW(name, reason) {Request::name, reason},
+constexpr OptionError kOptionErrors[] = {TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_ROW)};
+#undef TALLYMAP_OPTION_ERROR_ROW
+
+constexpr char kHelpText[] =
+    "Usage: tallymap [options] [--] <map file>...\n"
+    "\n"
+    "Counts what each level map places in each play mode (EASY, MED, HARD, DM):\n"
+    "monsters, ammunition, health and armour, artifacts and weapons, with the\n"
+    "deathmatch spawn points, coop spawns and secrets. The report for\n"
+    "maps/tower.map is written beside it, to maps/tower.lev, as CP437 text for\n"
+    "the printer; view it with: iconv -f CP437 -t UTF-8 maps/tower.lev\n"
+    "A compiled map is read from its entities: maps/e1m1.bsp (a name ending\n"
+    "in .bsp is taken as it stands) writes maps/e1m1.lev.\n"
+    "\n"
+    "Options:\n"
+    "  --json FILE    write the counts of every map as one JSON document to\n"
+    "                 FILE, or to standard output with --json - (the console\n"
+    "                 lines then go to standard error)\n"
+    "  --no-lev       write no .lev report: nothing is written beside the maps\n"
+    "  --summary      after the run, a table of each map's monsters per play\n"
+    "                 mode, secrets and spawn points, with the totals\n"
+    "  -j, --jobs N   use up to N threads (default: the processors this run\n"
+    "                 may use, at most 16); -j 1 is one thread\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n"
+    "  --             end the options: every later argument is a map\n"
+    "\n"
+    "The exit status is 0 when every map got its report, 255 otherwise.\n"
+    "The manual page tells the rest: man tallymap (in the source tree:\n"
+    "man -l docs/tallymap.1).\n";
+
+}  // namespace
+
+const char* help_text() { return kHelpText; }
+
+const char* option_error_reason(Request request) {
+  for (const OptionError& error : kOptionErrors) {
+    if (error.request == request) return error.reason;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// A number of threads: 1 or more, in decimal digits; more than kMaxJobs
+// is kMaxJobs.
+bool read_jobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int n = std::stoi(text);
+  if (n < 1) return false;
+  jobs = std::min(n, kMaxJobs);
+  return true;
+}
+
+}  // namespace
+
+Request read_arguments(const std::vector<std::string>& arguments, Options& options) {
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      options.maps.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "-h" || argument == "--help") {
+      return Request::kHelp;
+    } else if (argument == "--version") {
+      return Request::kVersion;
+    } else if (argument == "--no-lev") {
+      options.write_reports = false;
+    } else if (argument == "--summary") {
+      options.summary = true;
+    } else if (argument.rfind("-j", 0) == 0 || argument == "--jobs" || argument.rfind("--jobs=", 0) == 0) {
+      // -j N, -jN, --jobs N, --jobs=N
+      std::string value;
+      if (argument == "-j" || argument == "--jobs") {
+        if (i + 1 == arguments.size()) {
+          options.option = argument;
+          return Request::kBadJobs;
+        }
+        value = arguments[++i];
+      } else {
+        value = argument.substr(argument[1] == 'j' ? 2 : 7);
+      }
+      if (!read_jobs(value, options.jobs)) {
+        options.option = argument;
+        return Request::kBadJobs;
+      }
+    } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
+      bool joined = argument.size() > 6;
+      options.option = argument;
+      // One run writes one document: a second --json would drop the first.
+      if (options.json) return Request::kGivenTwice;
+      if (!joined && i + 1 == arguments.size()) return Request::kMissingFile;
+      options.json = true;
+      options.json_file = joined ? argument.substr(7) : arguments[++i];
+      if (options.json_file.empty()) return Request::kMissingFile;
+    } else {
+      options.option = argument;
+      return Request::kUnknownOption;
+    }
+  }
+  return Request::kMaps;
+}
+
+}  // namespace tallymap

@@ -1,0 +1,56 @@
+#include "output/report_sink.h"
+
+#include "os/calendar.h"
+#include "output/report.h"
+
+namespace tallymap {
+namespace {
+
+class ReportSink : public Sink {
+ public:
+  Done open(MapJob& map, const RunFiles& run) override {
+    Done opened = open_output_file(map.report_path, kept_off_for_report(run, map.map_identity), map.report);
+    if (opened) opened = check_output_places(run, map.report);
+    if (!opened) return map.fail(opened.failure(), map.report_shown, map.report_shown);
+    return {};
+  }
+
+  Done write(MapJob& map) override {
+    ReportStream report;
+    open_report_stream(report, write_output_file, &map.report);
+    write_report_header(report, map.map_shown, map.store.world, read_calendar_date());
+    write_report_body(report, map.store, map.jobs);
+    // Every write counts, not only the last: a report that lost bytes on a
+    // full disk must not replace the old one.
+    Done written = flush_report_stream(report);
+    if (written) written = sync_output_file(map.report);
+    if (!written) return map.fail(written.failure(), map.report_shown, map.report_shown);
+    return {};
+  }
+
+  Done confirm(MapJob& map, const RunFiles& run) override {
+    if (!map.ok()) return {};
+    Done fresh = check_written_meanwhile(run, map.report, map.map_identity);
+    if (!fresh) return map.fail(fresh.failure(), map.report_shown, map.report_shown);
+    return {};
+  }
+
+  Done take(MapJob& map, RunFiles& run) override {
+    if (!map.ok()) return {};
+    // A device written in place (/dev/null) loses nothing when it is
+    // written again; only a report that replaces a file counts as written.
+    const bool replaces_a_file = map.report.mode == OutputMode::kReplaced;
+    const FileIdentity report = map.report.identity;
+    Done placed = place_output_file(map.report);
+    if (!placed) return map.fail(placed.failure(), map.report_shown, map.report_shown);
+    map.report_placed = true;
+    if (replaces_a_file) add_written_report(run, report, map.map_identity, map.map_shown);
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Sink> make_report_sink() { return std::make_unique<ReportSink>(); }
+
+}  // namespace tallymap

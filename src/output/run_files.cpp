@@ -1,0 +1,76 @@
+#include "output/run_files.h"
+
+namespace tallymap {
+namespace {
+
+std::string already_written(const RunFiles::Written& written) {
+  return "already written for " + written.map_shown + " in this run";
+}
+
+}  // namespace
+
+RunFiles files_for_threads(const RunFiles& run) { return RunFiles{run.maps, {}, run.outputs}; }
+
+std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity& map) {
+  std::vector<KeptOff> files;
+  files.push_back({map, "is the map file itself"});
+  for (const FileIdentity& other : run.maps) files.push_back({other, "is a map of this run"});
+  for (const RunFiles::Output& output : run.outputs) {
+    if (output.exists) files.push_back({output.file, output.reason});
+  }
+  for (const RunFiles::Written& written : run.reports) {
+    if (!(written.map == map)) files.push_back({written.report, already_written(written)});
+  }
+  return files;
+}
+
+RunFiles::Output run_output(const OutputFile& file, const std::string& reason) {
+  RunFiles::Output output;
+  output.reason = reason;
+  if (file.mode == OutputMode::kInPlace) {
+    output.exists = true;  // a device, written in place
+    output.file = file.identity;
+    return output;
+  }
+  if (Expected<FileIdentity> existing = identify_path(file.target)) {
+    output.exists = true;
+    output.file = *existing;
+  }
+  if (std::optional<FilePlace> place = find_place(file.target)) {
+    output.place_known = true;
+    output.place = *place;
+  }
+  return output;
+}
+
+Done check_output_places(const RunFiles& run, const OutputFile& report) {
+  // A report written in place (a device) was kept off by its identity.
+  if (report.mode == OutputMode::kInPlace || run.outputs.empty()) return {};
+  std::optional<FilePlace> place = find_place(report.target);
+  if (!place) return {};
+  for (const RunFiles::Output& output : run.outputs) {
+    if (output.place_known && same_place(output.place, *place)) {
+      return Failure(FailureCode::kOutputKeptOff, 0, output.reason);
+    }
+  }
+  return {};
+}
+
+Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, const FileIdentity& map) {
+  if (report.mode == OutputMode::kInPlace) return {};
+  Expected<FileIdentity> found = identify_path(report.target);
+  if (!found) return {};
+  for (const RunFiles::Written& written : run.reports) {
+    if (*found == written.report && !(written.map == map)) {
+      return Failure(FailureCode::kOutputKeptOff, 0, already_written(written));
+    }
+  }
+  return {};
+}
+
+void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map,
+                        const std::string& map_shown) {
+  run.reports.push_back({report, map, map_shown});
+}
+
+}  // namespace tallymap

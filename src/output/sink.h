@@ -1,0 +1,100 @@
+// The run's outputs, each a sink behind one small interface: the report,
+// the data output, the summary. The per-map pipeline (cli/map_pipeline.cpp)
+// hands each map to every sink, in the steps below, and knows nothing of
+// what they write; each sink stands in a file of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "os/files.h"
+#include "os/output_file.h"
+#include "output/run_files.h"
+#include "tally/run_tally.h"
+#include "tally/tally_store.h"
+
+namespace tallymap {
+
+// One map on its way through the run: what it is, what its scan found,
+// and how it failed, if it did.
+struct MapJob {
+  std::string argument;      // as typed
+  std::string map_shown;     // as the console and the report show it
+  std::string map_path;      // the file read, once it is open
+  std::string report_path;   // the report's name
+  std::string report_shown;  // as the console shows it
+  FileIdentity map_identity;
+  int jobs = 1;  // the threads the map's own work may use
+  // Handled on another thread ahead of its turn: what its outputs checked
+  // when they opened did not yet know the run's earlier maps.
+  bool ahead = false;
+
+  TallyStore store;
+  std::vector<std::string> warnings;  // told on standard error, in order
+
+  // Why the map failed: the failure, the file it concerns as the console
+  // shows it and as it can be typed again, and the console's error line
+  // once it was given.
+  Failure failure;
+  std::string failure_shown;
+  std::string failure_path;
+  std::string error_line;
+
+  // The report: written and synced on the map's thread, put in place in
+  // the order of the maps.
+  OutputFile report;
+  bool report_placed = false;
+
+  bool ok() const { return !failure; }
+  // Records a failure; the pipeline gives its console lines.
+  Done fail(Failure why, std::string shown, std::string path) {
+    failure = std::move(why);
+    failure_shown = std::move(shown);
+    failure_path = std::move(path);
+    return failure;
+  }
+};
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+
+  // Before the first map: an output of the whole run opens its file here
+  // and tells the run's files of it, so that no report replaces it.
+  virtual Done start(RunFiles& run) {
+    (void)run;
+    return {};
+  }
+  // On the map's thread, before it is scanned: a map's own output opens
+  // here, so that one that cannot be opened stops the map first. `run` is
+  // what the map's outputs must not replace.
+  virtual Done open(MapJob& map, const RunFiles& run) {
+    (void)map, (void)run;
+    return {};
+  }
+  // On the map's thread, once it is counted.
+  virtual Done write(MapJob& map) {
+    (void)map;
+    return {};
+  }
+  // In the order of the maps, for a map handled ahead of its turn, before
+  // its console lines are given out: what opening would have refused had
+  // the run's earlier maps been done.
+  virtual Done confirm(MapJob& map, const RunFiles& run) {
+    (void)map, (void)run;
+    return {};
+  }
+  // In the order of the maps, each once, failed or not. A failure here
+  // fails the map for the sinks after this one.
+  virtual Done take(MapJob& map, RunFiles& run) = 0;
+  // After the last map, with the run's totals.
+  virtual Done finish(const RunTally& run) {
+    (void)run;
+    return {};
+  }
+  // The file a failure of start or finish concerns, as the console shows it.
+  virtual std::string shown() const { return ""; }
+};
+
+}  // namespace tallymap
