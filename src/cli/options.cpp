@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,13 @@ namespace {
 
 // A number of threads: 1 or more, in decimal digits; more than kMaxJobs
 // is kMaxJobs.
-bool read_jobs(const std::string& text, int& jobs) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+std::optional<int> read_jobs(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
   int n = std::stoi(text);
-  if (n < 1) return false;
-  jobs = std::min(n, kMaxJobs);
-  return true;
+  if (n < 1) return std::nullopt;
+  return std::min(n, kMaxJobs);
 }
 
 }  // namespace
@@ -98,10 +100,12 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       } else {
         value = argument.substr(argument[1] == 'j' ? 2 : 7);
       }
-      if (!read_jobs(value, options.jobs)) {
+      std::optional<int> jobs = read_jobs(value);
+      if (!jobs) {
         options.option = argument;
         return Request::kBadJobs;
       }
+      options.jobs = *jobs;
     } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
       bool joined = argument.size() > 6;
       options.option = argument;

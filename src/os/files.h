@@ -15,9 +15,9 @@
 
 namespace tallymap {
 
-// Closes a descriptor of the system's (the C runtime's on Windows):
-// false when the close reports any error, with the reason in errno.
-bool close_descriptor(int fd);
+// Closes a descriptor of the system's (the C runtime's on Windows), when
+// it is one: the failure the close reports, as a failure of `code`.
+Done close_descriptor(int fd, FailureCode code = FailureCode::kOutputNotWritten);
 
 // An open descriptor, closed when it goes: no path out of a step leaves
 // one open. It moves and is never copied.
@@ -28,14 +28,14 @@ class Descriptor {
   Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     if (this != &other) {
-      close_descriptor(fd_);
+      (void)close_descriptor(fd_);  // a descriptor given up: nothing was to reach it
       fd_ = other.release();
     }
     return *this;
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close_descriptor(fd_); }
+  ~Descriptor() { (void)close_descriptor(fd_); }
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
@@ -45,12 +45,14 @@ class Descriptor {
     return fd;
   }
   // Closes it now, for a file whose last bytes the close may still write:
-  // false with the reason in errno. Any error counts, EINTR too.
-  bool close_now() { return close_descriptor(release()); }
+  // any error of the close counts, EINTR too, as a failure of `code`.
+  Done close_now(FailureCode code);
 
  private:
   int fd_ = -1;
 };
+
+inline Done Descriptor::close_now(FailureCode code) { return close_descriptor(release(), code); }
 
 // An open map file, by the name it was opened by.
 struct FileSource {

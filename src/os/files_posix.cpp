@@ -31,10 +31,11 @@ FileIdentity identity_of(const struct stat& info) {
 
 }  // namespace
 
-bool close_descriptor(int fd) {
-  if (fd < 0) return true;
+Done close_descriptor(int fd, FailureCode code) {
+  if (fd < 0) return {};
   // Any error counts, EINTR too: the data may not have reached the file.
-  return ::close(fd) == 0;
+  if (::close(fd) != 0) return Failure(code, errno);
+  return {};
 }
 
 std::size_t path_component_start(const std::string& path) {

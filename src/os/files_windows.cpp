@@ -31,9 +31,10 @@ Expected<FileIdentity> identify_handle(HANDLE handle) {
 
 }  // namespace
 
-bool close_descriptor(int fd) {
-  if (fd < 0) return true;
-  return _close(fd) == 0;
+Done close_descriptor(int fd, FailureCode code) {
+  if (fd < 0) return {};
+  if (_close(fd) != 0) return Failure(code, errno);
+  return {};
 }
 
 std::size_t path_component_start(const std::string& path) {

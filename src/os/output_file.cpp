@@ -20,11 +20,12 @@ OutputFile::~OutputFile() {
 Done write_output_file(void* context, const char* data, std::size_t size) {
   auto* file = static_cast<OutputFile*>(context);
   while (size > 0) {
-    long n = system::write_some(file->fd.get(), data, size);
-    if (n <= 0) return Failure(FailureCode::kOutputNotWritten, n < 0 ? errno : EIO);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    file->written += static_cast<std::size_t>(n);
+    Expected<std::size_t> n = system::write_some(file->fd.get(), data, size);
+    if (!n) return n.failure();
+    if (*n == 0) return Failure(FailureCode::kOutputNotWritten, EIO);
+    data += *n;
+    size -= *n;
+    file->written += *n;
   }
   // Only a file that the commit syncs: a device written in place has
   // nothing to write back.
@@ -37,12 +38,9 @@ Done write_output_file(void* context, const char* data, std::size_t size) {
 
 Done sync_output_file(OutputFile& file) {
   // In place: a device has nothing to sync, and its close tells the rest.
-  Done synced;
-  if (file.mode == OutputMode::kReplaced && !system::sync_to_disk(file.fd.get())) {
-    synced = Failure(FailureCode::kOutputNotWritten, errno);
-  }
-  if (!file.fd.close_now() && synced) synced = Failure(FailureCode::kOutputNotWritten, errno);
-  return synced;
+  Done synced = file.mode == OutputMode::kReplaced ? system::sync_to_disk(file.fd.get()) : Done();
+  Done closed = file.fd.close_now(FailureCode::kOutputNotWritten);
+  return synced ? closed : synced;
 }
 
 Done place_output_file(OutputFile& file) {

@@ -85,15 +85,15 @@ namespace output_file_system {
 // limit).
 constexpr int kTemporarySlots = 40;
 
-// Writes some of the bytes: how many, or -1 with the reason in errno.
-long write_some(int fd, const char* data, std::size_t size);
+// Writes some of the bytes: how many.
+Expected<std::size_t> write_some(int fd, const char* data, std::size_t size);
 // Asks the kernel to start writing bytes [offset, offset + size) to the
 // disk now, without waiting, so that the sync at the commit finds most of a
 // big file already there. Where the system has no such call it does
 // nothing, and the sync does all of it.
 void start_write_back(int fd, std::size_t offset, std::size_t size);
-// Flushes the file to the disk; false with the reason in errno.
-bool sync_to_disk(int fd);
+// Flushes the file to the disk.
+Done sync_to_disk(int fd);
 // Renames the temporary file over the target, at once.
 Done replace(const std::string& temporary, const std::string& target);
 // The temporary file is done with: removed when `remove`, and no longer

@@ -264,10 +264,11 @@ Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_
 
 namespace output_file_system {
 
-long write_some(int fd, const char* data, std::size_t size) {
+Expected<std::size_t> write_some(int fd, const char* data, std::size_t size) {
   for (;;) {
     ssize_t n = ::write(fd, data, size);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failure(FailureCode::kOutputNotWritten, errno);
   }
 }
 
@@ -280,7 +281,10 @@ void start_write_back(int fd, std::size_t offset, std::size_t size) {
 #endif
 }
 
-bool sync_to_disk(int fd) { return ::fsync(fd) == 0; }
+Done sync_to_disk(int fd) {
+  if (::fsync(fd) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
+  return {};
+}
 
 Done replace(const std::string& temporary, const std::string& target) {
   FileChange change;

@@ -183,13 +183,18 @@ Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_
 
 namespace output_file_system {
 
-long write_some(int fd, const char* data, std::size_t size) {
-  return _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
+Expected<std::size_t> write_some(int fd, const char* data, std::size_t size) {
+  int n = _write(fd, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
+  if (n < 0) return Failure(FailureCode::kOutputNotWritten, errno);
+  return static_cast<std::size_t>(n);
 }
 
 void start_write_back(int, std::size_t, std::size_t) {}  // FlushFileBuffers waits; nothing starts it early
 
-bool sync_to_disk(int fd) { return _commit(fd) == 0; }  // FlushFileBuffers
+Done sync_to_disk(int fd) {  // FlushFileBuffers
+  if (_commit(fd) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
+  return {};
+}
 
 Done replace(const std::string& temporary, const std::string& target) {
   std::wstring from = wide_from_utf8(temporary), to = wide_from_utf8(target);

@@ -13,6 +13,12 @@ void hand_over(BufferedWriter& w, const char* data, std::size_t size) {
   if (!written) w.failure = written.failure();
 }
 
+// The buffered bytes to the sink; a failure stays in the writer.
+void drain(BufferedWriter& w) {
+  if (w.used > 0) hand_over(w, w.buffer, w.used);
+  w.used = 0;
+}
+
 }  // namespace
 
 void open_writer(BufferedWriter& writer, WriteFn write, void* context) {
@@ -24,7 +30,7 @@ void open_writer(BufferedWriter& writer, WriteFn write, void* context) {
 
 void put_bytes(BufferedWriter& w, const char* data, std::size_t size) {
   if (size > kWriterBufferBytes - w.used) {
-    flush_writer(w);
+    drain(w);
     if (size >= kWriterBufferBytes) {  // a long piece goes as it stands
       hand_over(w, data, size);
       return;
@@ -35,13 +41,12 @@ void put_bytes(BufferedWriter& w, const char* data, std::size_t size) {
 }
 
 char* writer_room(BufferedWriter& w, std::size_t size) {
-  if (kWriterBufferBytes - w.used < size) flush_writer(w);
+  if (kWriterBufferBytes - w.used < size) drain(w);
   return w.buffer + w.used;
 }
 
 Done flush_writer(BufferedWriter& w) {
-  if (w.used > 0) hand_over(w, w.buffer, w.used);
-  w.used = 0;
+  drain(w);
   return w.failure ? Done(w.failure) : Done();
 }
 
