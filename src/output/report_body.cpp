@@ -77,8 +77,10 @@ void write_report_body(ReportStream& report, const TallyStore& store, int jobs) 
     write_spawn_list(report, store, jobs);
     report_printf(report, "\n\n");
   }
-  if (store.last_coop_index > 0) {
-    report_printf(report, "      Coop spawns: %d\n\n", wrapping_increment(store.last_coop_index));
+  // The classic tool kept the last coop index, the count less one, and
+  // showed the line when that index was above 0: for two or more.
+  if (wrapping_decrement(store.coop_count) > 0) {
+    report_printf(report, "      Coop spawns: %d\n\n", store.coop_count);
   }
   report_printf(report, "          Secrets: %d\n", store.secret_count);
   report_printf(report, "%c", kFormFeed);

@@ -223,7 +223,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
 
   for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
   for (const auto& entry : chunk.store.classes) add_counts(store.classes[entry.first], entry.second);
-  store.last_coop_index = map_index(store.last_coop_index, chunk.store.last_coop_index);
+  store.coop_count = wrapping_add(store.coop_count, chunk.store.coop_count);
   store.secret_count = wrapping_add(store.secret_count, chunk.store.secret_count);
   store.entity_count += chunk.store.entity_count;
 }

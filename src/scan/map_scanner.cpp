@@ -305,7 +305,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
       store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
       break;
     case kCoopSpawn:
-      store.last_coop_index = wrapping_increment(store.last_coop_index);
+      store.coop_count = wrapping_increment(store.coop_count);
       break;
     case kSecretArea: store.secret_count = wrapping_increment(store.secret_count); break;
     case kWorldspawn: pending.worldspawn = true; break;

@@ -22,7 +22,8 @@ inline std::int64_t deathmatch_spawn_count(const TallyStore& store) {
   return store.last_deathmatch_index < 0 ? 0 : std::int64_t{store.last_deathmatch_index} + 1;
 }
 inline std::int64_t coop_spawn_count(const TallyStore& store) {
-  return store.last_coop_index < 0 ? 0 : std::int64_t{store.last_coop_index} + 1;
+  const std::int32_t last = wrapping_decrement(store.coop_count);
+  return last < 0 ? 0 : std::int64_t{last} + 1;
 }
 
 // The in-game kill count by play mode: the exact counts of the classes

@@ -203,7 +203,7 @@ struct TallyStore {
   // spawn point's commit never reached read as 0 0 0.
   SpawnList deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
-  std::int32_t last_coop_index = -1;
+  std::int32_t coop_count = 0;  // wraps at 2^31, as the classic tool's index did
   std::int32_t secret_count = 0;
   // Blocks at the top level that opened and closed: the map's entities. A
   // file that holds none is most likely no map at all.

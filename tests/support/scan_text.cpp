@@ -58,7 +58,8 @@ std::string describe(const TallyStore& store) {
     Origin o = deathmatch_origin(store, i);
     out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')';
   }
-  out << "\ncoop " << store.last_coop_index << " secrets " << store.secret_count << '\n'
+  // The coop count as the classic tool's last index: the count less one.
+  out << "\ncoop " << wrapping_decrement(store.coop_count) << " secrets " << store.secret_count << '\n'
       << "message[" << store.world.message << "] wad[" << store.world.wad << "] worldtype["
       << store.world.worldtype << "] sounds[" << store.world.sounds << "]\n";
   for (const WorldField& field : kWorldFields) {

@@ -208,7 +208,7 @@ TEST_P(SummaryTest, ListsEveryPoint) {
   tables.resize(tables.rfind("          Secrets"));
   for (int i = 0; i < c.deathmatch; ++i) store.deathmatch.push_back(Origin{i, -i, 10 * i});
   store.last_deathmatch_index = c.deathmatch - 1;
-  store.last_coop_index = c.coop - 1;
+  store.coop_count = c.coop;
   store.secret_count = c.secrets;
   EXPECT_EQ(render_body(store), tables + c.summary);
 }
@@ -229,7 +229,7 @@ TEST(Summary, WideCoordinatesAreWrittenInFull) {
 TEST(Summary, ColonsStandAtPosition18) {
   TallyStore store = empty_store();
   store.last_deathmatch_index = 1;
-  store.last_coop_index = 1;
+  store.coop_count = 2;
   for (const std::string& line : lines_of(render_body(store))) {
     if (line.find("spawns:") != std::string::npos || line.find("Secrets:") != std::string::npos) {
       EXPECT_EQ(line.find(':'), 17u) << line;

@@ -35,7 +35,7 @@ TEST(TallyStore, StartsClearWithEveryRowLabelled) {
   EXPECT_TRUE(store.deathmatch.empty());
   EXPECT_EQ(deathmatch_origin(store, 120).x, 0);
   EXPECT_EQ(store.last_deathmatch_index, -1);
-  EXPECT_EQ(store.last_coop_index, -1);
+  EXPECT_EQ(store.coop_count, 0);
   EXPECT_EQ(store.secret_count, 0);
   EXPECT_STREQ(store.world.message, "");
   EXPECT_STREQ(store.world.sounds, "");
