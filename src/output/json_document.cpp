@@ -177,8 +177,8 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put_tables(d, "      ", [&](int row) { return store.rows[row].counts; });
   put(d, ",\n      \"deathmatch_spawns\": [");
   for_each_spawn_point(store, 0, deathmatch_spawn_count(store), [&](std::int64_t i, const Origin& origin) {
-    // Straight into the buffer: a million points are most of such a
-    // document.
+    // Straight into the buffer, past the string functions: a map's spawn
+    // points may be most of the document.
     constexpr std::size_t kPointBytes = 48;  // ", [" and three int32 with ", "
     char* const start = writer_room(d.writer, kPointBytes);
     char* out = start;

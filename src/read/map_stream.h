@@ -138,9 +138,8 @@ void skip_quiet_lines_from(MapStream& s);
 
 inline void skip_quiet_lines(MapStream& s) {
   if (s.ended || s.pos >= s.end) return;
-  // Most calls find an event in the very next line, a key line: seen in the
-  // bits of one word, that costs a few instructions, and spares the call
-  // (BM_ScanMap in bench/line_bench.cpp shows it).
+  // An event in the very next line (a key line, as most calls find) is
+  // seen in the bits of one word, without the call.
   unsigned shift = s.pos & 63;
   std::uint64_t events = s.event_bits[s.pos >> 6] >> shift;
   std::uint64_t ends = s.special_bits[s.pos >> 6] >> shift;

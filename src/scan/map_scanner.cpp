@@ -35,8 +35,8 @@ bool key_equals(const char* key, std::size_t length, const char* name) {
   return i == length && name[length] == '\0';
 }
 
-// The first double quote in text[from, size), or size. Key lines are short:
-// a plain loop beats a call.
+// The first double quote in text[from, size), or size. Key lines are
+// short, so a plain loop serves (the README's Speed section).
 std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
   while (from < size && text[from] != '"') ++from;
   return from;
@@ -229,8 +229,7 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
 // An origin line of numbers alone, as editors write one: "origin" "x y z".
 // Its only letters are the key's, which hold no class pattern and no other
 // key's text (line_matcher_test checks that against the matcher), so the
-// line goes the short way to its numbers: half the lines of a map of a
-// million spawn points are such lines.
+// line goes the short way to its numbers, past the matcher.
 constexpr char kPlainOriginStart[] = "\"origin\" \"";
 
 bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {

@@ -1,6 +1,6 @@
 // What the data output and the summary derive from a map's store, and
-// their sums over a run. Each number is derived here once; the report, the
-// JSON document and the summary table all read it from here.
+// their sums over a run, each derived here once. The report shows the
+// store's own counts as the classic tool wrote them (output/report_body.cpp).
 #pragma once
 
 #include <cstdint>

@@ -125,9 +125,8 @@ constexpr std::size_t kMaxWholeValueBytes = 64 * 1024;
 
 // The deathmatch spawn list: entry i holds the origin of spawn point i.
 // Only the origin is kept, 12 bytes a point, in blocks that are never
-// moved: a map of a million spawn points holds 12 MB of them. The entries
-// stand in segments, so that a scan in chunks hands each chunk's points
-// over whole, neither copied nor held twice.
+// moved. The entries stand in segments, so that a scan in chunks hands
+// each chunk's points over whole, neither copied nor held twice.
 class SpawnList {
  public:
   std::size_t size() const { return size_; }
