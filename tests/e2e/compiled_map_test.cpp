@@ -120,6 +120,14 @@ struct BadCase {
   const char* reason;
 };
 
+// The header kinds by name, for the rows below.
+const CompiledKind& kQuake29 = kCompiledKinds[0];
+const CompiledKind& kQuakeBsp2 = kCompiledKinds[1];
+const CompiledKind& kHalfLife = kCompiledKinds[3];
+const CompiledKind& kQuake2 = kCompiledKinds[4];
+const CompiledKind& kQuake3 = kCompiledKinds[5];
+const CompiledKind& kSourceKind = kCompiledKinds[7];
+
 std::string with_entry(const CompiledKind& kind, std::uint32_t offset, std::uint32_t length) {
   std::string file = compiled_map(kind, kOutpost + '\0');
   testing::put_int32(file, testing::lump_entry_offset(kind), offset);
@@ -128,26 +136,26 @@ std::string with_entry(const CompiledKind& kind, std::uint32_t offset, std::uint
 }
 
 std::string with_version(std::int32_t version) {
-  std::string file = compiled_map(kCompiledKinds[4], kOutpost + '\0');
+  std::string file = compiled_map(kQuake2, kOutpost + '\0');
   testing::put_int32(file, 4, static_cast<std::uint32_t>(version));
   return file;
 }
 
-const std::string kQuake = compiled_map(kCompiledKinds[0], kOutpost + '\0');
-const std::string kSource = compiled_map(kCompiledKinds[7], kOutpost + '\0');
+const std::string kQuake = compiled_map(kQuake29, kOutpost + '\0');
+const std::string kSource = compiled_map(kSourceKind, kOutpost + '\0');
 
 const BadCase kBadCases[] = {
     {"a Quake header cut in its entry", kQuake.substr(0, 10), "compiled map header cut short"},
     {"an IBSP header cut in its version", std::string("IBSP\x26", 5), "compiled map header cut short"},
     {"a Source header cut in its entry", kSource.substr(0, 20), "compiled map header cut short"},
     {"an IBSP version no format has", with_version(39), "IBSP version 39 is not known"},
-    {"a lump that begins past the end", with_entry(kCompiledKinds[0], static_cast<std::uint32_t>(kQuake.size()) + 1, 8),
+    {"a lump that begins past the end", with_entry(kQuake29, static_cast<std::uint32_t>(kQuake.size()) + 1, 8),
      "entity lump past the end of the file"},
-    {"a negative offset", with_entry(kCompiledKinds[3], 0xFFFFFFF0u, 8), "entity lump offset is negative (-16)"},
-    {"a negative length", with_entry(kCompiledKinds[0], 80, 0xFFFFFFF0u), "entity lump length is negative (-16)"},
-    {"a lump that ends past 2 GiB", with_entry(kCompiledKinds[1], 0x7FFFFFF0u, 0x20u),
+    {"a negative offset", with_entry(kHalfLife, 0xFFFFFFF0u, 8), "entity lump offset is negative (-16)"},
+    {"a negative length", with_entry(kQuake29, 80, 0xFFFFFFF0u), "entity lump length is negative (-16)"},
+    {"a lump that ends past 2 GiB", with_entry(kQuakeBsp2, 0x7FFFFFF0u, 0x20u),
      "entity lump ends at byte 2147483664, past the 2 GiB that a compiled map's offsets reach"},
-    {"a lump longer than the file", with_entry(kCompiledKinds[5], 80, 1u << 20), "the file ends before its entity lump does"},
+    {"a lump longer than the file", with_entry(kQuake3, 80, 1u << 20), "the file ends before its entity lump does"},
     // A name that asks for a compiled map gets one or this error, never
     // its bytes read as map text.
     {"map text named .bsp", kOutpost, "not a compiled map (its header is 7B 0A 22 63)"},
@@ -179,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, BadCompiledMapTest, ::testing::ValuesIn(kBadC
 TEST(CompiledMap, ThroughAFifoIsReadInOrder) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo((dir / "outpost.bsp").c_str(), 0600), 0);
-  std::string file = compiled_map(kCompiledKinds[4], kOutpost + '\0');
+  std::string file = compiled_map(kQuake2, kOutpost + '\0');
   std::thread feed([&] {
     int fd = ::open((dir / "outpost.bsp").c_str(), O_WRONLY);
     if (fd >= 0) {

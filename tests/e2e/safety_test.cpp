@@ -290,23 +290,6 @@ TEST(Race, ANameSwappedWhileTheReportOpensNeverReachesTheMap) {
 
 // --- failures part way: the old report stays ------------------------------
 
-TEST(Failures, AFullDiskKeepsTheOldReport) {
-  if (testing::kOnWindows) GTEST_SKIP() << "no file size limit to be had on Windows";
-  ScratchDir dir;
-  write_file(dir / "fault.map", spawn_map(2000));  // a report of about 46 KB
-  write_file(dir / "fault.lev", kOldReport);
-  testing::RunOptions options;
-  options.file_size_limit = 20000;
-
-  auto result = run_program(kBinary, {"fault"}, dir.path(), options);
-
-  EXPECT_EQ(result.console, kWriteFailed);
-  EXPECT_EQ(result.errors, reason_line("fault.lev", EFBIG));
-  EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(file_text(dir / "fault.lev"), kOldReport);
-  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
-}
-
 TEST(Failures, AReadErrorIsNoEndOfMap) {
   // /proc/self/mem opens for reading, and reading its first page fails.
   bool fails = false;
@@ -473,11 +456,19 @@ const ShellCase kShellCases[] = {
      [](const ScratchDir& d, const testing::RunResult&) {
        EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"})) << "no report before the failure";
      }},
-    {"a size limit is a write error", "ulimit -f 1; exec \"$T\" fault",
-     [](const ScratchDir& d) { write_file(d / "fault.map", spawn_map(2000)); }, 255, reason_line("fault.lev", EFBIG),
+    // The one home of the size limit: the shell's own, with SIGXFSZ at its
+    // default, so that the tool must ignore it to fail the write and keep
+    // the old report.
+    {"a size limit is a write error that keeps the old report", "ulimit -f 1; exec \"$T\" fault",
+     [](const ScratchDir& d) {
+       write_file(d / "fault.map", spawn_map(2000));  // a report of about 46 KB
+       write_file(d / "fault.lev", kOldReport);
+     },
+     255, reason_line("fault.lev", EFBIG),
      [](const ScratchDir& d, const testing::RunResult& r) {
        EXPECT_EQ(r.console, kWriteFailed);
-       EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"}));
+       EXPECT_EQ(file_text(d / "fault.lev"), kOldReport);
+       EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
      }},
     {"a link to /dev/stdout writes to the pipe", "ln -s /dev/stdout fault.lev && \"$T\" fault | cat", nullptr, 0, "",
      [](const ScratchDir&, const testing::RunResult& r) {
@@ -574,7 +565,7 @@ TEST(Names, ControlBytesAreShownAsQuestionMarks) {
   EXPECT_NE(file_text(dir / "a\nb\x1b.lev").find("\r\n  Map File: A?B?.MAP\r\n"), std::string::npos);
 }
 
-TEST(Lookup, AnUnreadableSpellingIsThatMapsError_cannot_be_read) {
+TEST(Lookup, AnUnreadableSpellingIsThatMapsError) {
   if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
   ScratchDir dir;
   write_file(dir / "fault.map", kMiniMap);

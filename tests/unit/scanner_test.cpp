@@ -30,29 +30,30 @@ struct NumberCase {
   const char* title;
   std::string text;
   std::size_t from;  // where reading starts, counted from 0
+  int wanted;        // numbers asked for: 3 for an origin, 1 for spawnflags
   int stored;
   std::int32_t x, y, z;  // targets start at 7 7 7
 };
 
 const NumberCase kNumberCases[] = {
-    {"three numbers", "\"origin\"\t\"1 2 3\"", 10, 3, 1, 2, 3},
-    {"signs", "\"origin\" \"-16 +32 -0\"", 10, 3, -16, 32, 0},
-    {"one number keeps y and z", "\"origin\"\t\"12\"", 10, 1, 12, 7, 7},
-    {"a letter ends the reading", "\"origin\"\t\"1 x 3\"", 10, 1, 1, 7, 7},
-    {"a sign without digits", "\"origin\"\t\"- 5 6\"", 10, 0, 7, 7, 7},
-    {"sign at the end of the text", "\"origin\"\t\"4 -", 10, 1, 4, 7, 7},
-    {"numbers run into each other", "\"origin\"\t\"12-5 7\"", 10, 3, 12, -5, 7},
-    {"scanf white space", "\"origin\"\t\"1\t2\v\f3\"", 10, 3, 1, 2, 3},
-    {"32-bit wrap-around", "\"origin\"\t\"4294967297 -2147483649 99999999999\"", 10, 3, 1,
+    {"three numbers", "\"origin\"\t\"1 2 3\"", 10, 3, 3, 1, 2, 3},
+    {"signs", "\"origin\" \"-16 +32 -0\"", 10, 3, 3, -16, 32, 0},
+    {"one number keeps y and z", "\"origin\"\t\"12\"", 10, 3, 1, 12, 7, 7},
+    {"a letter ends the reading", "\"origin\"\t\"1 x 3\"", 10, 3, 1, 1, 7, 7},
+    {"a sign without digits", "\"origin\"\t\"- 5 6\"", 10, 3, 0, 7, 7, 7},
+    {"sign at the end of the text", "\"origin\"\t\"4 -", 10, 3, 1, 4, 7, 7},
+    {"numbers run into each other", "\"origin\"\t\"12-5 7\"", 10, 3, 3, 12, -5, 7},
+    {"scanf white space", "\"origin\"\t\"1\t2\v\f3\"", 10, 3, 3, 1, 2, 3},
+    {"32-bit wrap-around", "\"origin\"\t\"4294967297 -2147483649 99999999999\"", 10, 3, 3, 1,
      2147483647, 1215752191},
-    {"INT32_MIN", "\"origin\"\t\"-2147483648 2147483648 0\"", 10, 3, -2147483647 - 1,
+    {"INT32_MIN", "\"origin\"\t\"-2147483648 2147483648 0\"", 10, 3, 3, -2147483647 - 1,
      -2147483647 - 1, 0},
-    {"start past the text", "\"origin\"", 10, 0, 7, 7, 7},
-    {"start at the text's end", "\"origin\"\t\"", 10, 0, 7, 7, 7},
-    {"start at the last character", "\"origin\"\t\"5", 10, 1, 5, 7, 7},
-    {"a quote at the start", "\"origin\"\t\"\"5\"", 10, 0, 7, 7, 7},
-    {"spawnflags", "\"spawnflags\"\t\"2048\"", 14, 1, 2048, 7, 7},
-    {"spawnflags with a space", "\"spawnflags\" \"-1\"", 14, 1, -1, 7, 7},
+    {"start past the text", "\"origin\"", 10, 3, 0, 7, 7, 7},
+    {"start at the text's end", "\"origin\"\t\"", 10, 3, 0, 7, 7, 7},
+    {"start at the last character", "\"origin\"\t\"5", 10, 3, 1, 5, 7, 7},
+    {"a quote at the start", "\"origin\"\t\"\"5\"", 10, 3, 0, 7, 7, 7},
+    {"spawnflags", "\"spawnflags\"\t\"2048\"", 14, 1, 1, 2048, 7, 7},
+    {"spawnflags with a space", "\"spawnflags\" \"-1\"", 14, 1, 1, -1, 7, 7},
 };
 
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.title; }
@@ -62,8 +63,7 @@ TEST_P(NumberTest, ReadsAsPercentD) {
   const NumberCase& c = GetParam();
   std::int32_t x = 7, y = 7, z = 7;
   std::int32_t* const targets[] = {&x, &y, &z};
-  int count = c.from == 14 ? 1 : 3;
-  EXPECT_EQ(read_numbers(c.text.data(), c.text.size(), c.from, targets, count), c.stored);
+  EXPECT_EQ(read_numbers(c.text.data(), c.text.size(), c.from, targets, c.wanted), c.stored);
   EXPECT_EQ(x, c.x);
   EXPECT_EQ(y, c.y);
   EXPECT_EQ(z, c.z);
