@@ -15,44 +15,59 @@
 
 namespace tallymap {
 
+// A thing of the system's that must be closed once (a descriptor, a
+// Windows handle), closed when its owner goes: no path out of a step
+// leaves one open. It moves and is never copied. `Traits` gives the value
+// that holds nothing, and the close.
+template <typename T, typename Traits>
+class Owned {
+ public:
+  Owned() = default;
+  explicit Owned(T value) : value_(value) {}
+  Owned(Owned&& other) noexcept : value_(other.release()) {}
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) {
+      reset();
+      value_ = other.release();
+    }
+    return *this;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { reset(); }
+
+  T get() const { return value_; }
+  bool valid() const { return Traits::valid(value_); }
+  T release() {
+    T value = value_;
+    value_ = Traits::kNone;
+    return value;
+  }
+
+ private:
+  void reset() {
+    if (valid()) Traits::close(release());
+  }
+  T value_ = Traits::kNone;
+};
+
 // Closes a descriptor of the system's (the C runtime's on Windows), when
 // it is one: the failure the close reports, as a failure of `code`.
 Done close_descriptor(int fd, FailureCode code = FailureCode::kOutputNotWritten);
 
-// An open descriptor, closed when it goes: no path out of a step leaves
-// one open. It moves and is never copied.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      (void)close_descriptor(fd_);  // a descriptor given up: nothing was to reach it
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { (void)close_descriptor(fd_); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  // Closes it now, for a file whose last bytes the close may still write:
-  // any error of the close counts, EINTR too, as a failure of `code`.
-  Done close_now(FailureCode code);
-
- private:
-  int fd_ = -1;
+struct DescriptorTraits {
+  static constexpr int kNone = -1;
+  static bool valid(int fd) { return fd >= 0; }
+  // A descriptor given up: nothing was still to reach it.
+  static void close(int fd) { (void)close_descriptor(fd); }
 };
 
-inline Done Descriptor::close_now(FailureCode code) { return close_descriptor(release(), code); }
+// An open descriptor.
+using Descriptor = Owned<int, DescriptorTraits>;
+
+// Closes it now, for a file whose last bytes the close may still write:
+// any error of the close counts, EINTR too, as a failure of `code`.
+inline Done close_now(Descriptor& fd, FailureCode code) { return close_descriptor(fd.release(), code); }
 
 // An open map file, by the name it was opened by.
 struct FileSource {

@@ -4,42 +4,18 @@
 
 #include <windows.h>
 
+#include "os/files.h"
+
 namespace tallymap {
 
 template <BOOL(WINAPI* Close)(HANDLE)>
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.release()) {}
-  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = other.release();
-    }
-    return *this;
-  }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  ~OwnedHandle() { reset(); }
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE release() {
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle;
-  }
-
- private:
-  void reset() {
-    if (valid()) Close(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+struct HandleTraits {
+  static inline const HANDLE kNone = INVALID_HANDLE_VALUE;
+  static bool valid(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static void close(HANDLE handle) { Close(handle); }
 };
 
-using Handle = OwnedHandle<CloseHandle>;
-using FindHandle = OwnedHandle<FindClose>;
+using Handle = Owned<HANDLE, HandleTraits<CloseHandle>>;
+using FindHandle = Owned<HANDLE, HandleTraits<FindClose>>;
 
 }  // namespace tallymap

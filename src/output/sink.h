@@ -62,37 +62,22 @@ class Sink {
 
   // Before the first map: an output of the whole run opens its file here
   // and tells the run's files of it, so that no report replaces it.
-  virtual Done start(RunFiles& run) {
-    (void)run;
-    return {};
-  }
+  virtual Done start(RunFiles& /*run*/) { return {}; }
   // On the map's thread, before it is scanned: a map's own output opens
   // here, so that one that cannot be opened stops the map first. `run` is
   // what the map's outputs must not replace.
-  virtual Done open(MapJob& map, const RunFiles& run) {
-    (void)map, (void)run;
-    return {};
-  }
+  virtual Done open(MapJob& /*map*/, const RunFiles& /*run*/) { return {}; }
   // On the map's thread, once it is counted.
-  virtual Done write(MapJob& map) {
-    (void)map;
-    return {};
-  }
+  virtual Done write(MapJob& /*map*/) { return {}; }
   // In the order of the maps, for a map handled ahead of its turn, before
   // its console lines are given out: what opening would have refused had
   // the run's earlier maps been done.
-  virtual Done confirm(MapJob& map, const RunFiles& run) {
-    (void)map, (void)run;
-    return {};
-  }
+  virtual Done confirm(MapJob& /*map*/, const RunFiles& /*run*/) { return {}; }
   // In the order of the maps, each once, failed or not. A failure here
   // fails the map for the sinks after this one.
   virtual Done take(MapJob& map, RunFiles& run) = 0;
   // After the last map, with the run's totals.
-  virtual Done finish(const RunTally& run) {
-    (void)run;
-    return {};
-  }
+  virtual Done finish(const RunTally& /*run*/) { return {}; }
   // The file a failure of start or finish concerns, as the console shows it.
   virtual std::string shown() const { return ""; }
 };
