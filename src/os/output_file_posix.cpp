@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -71,10 +70,14 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
               "the handler reads and writes them");
 
 extern "C" void remove_temporary_and_die(int signal_number) {
+  // The handler returns before the signal, raised again, ends the process;
+  // the interrupted thread must find errno as it left it until then.
+  const int saved_errno = errno;
   g_dying.store(true);
+  // A change in flight is a few system calls long. The wait spins on the
+  // count alone: a call here could be interrupted work of the same kind
+  // (a sanitizer's own bookkeeping that the signal cut into) and never end.
   while (g_changes_in_flight.load() != 0) {
-    const struct timespec wait = {0, 100 * 1000};
-    ::nanosleep(&wait, nullptr);
   }
   for (std::atomic<const char*>& slot : g_temporaries) {
     const char* path = slot.load();
@@ -83,6 +86,7 @@ extern "C" void remove_temporary_and_die(int signal_number) {
   // Die of the same signal, so that the shell sees the usual status.
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
+  errno = saved_errno;
 }
 
 void install_cleanup_handlers() {

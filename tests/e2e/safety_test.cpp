@@ -386,6 +386,12 @@ TEST(Signals, RemoveEveryTemporaryFileInFlight) {
 class ManyMapsSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ManyMapsSignalTest, LeavesNoTemporaryFileAtAnyMoment) {
+#if defined(TALLYMAP_THREAD_SANITIZER)
+  // Seen here: a signal that cuts into ThreadSanitizer's own bookkeeping
+  // leaves its runtime deadlocked or dead of SIGSEGV; the plain and the
+  // AddressSanitizer builds run this test.
+  GTEST_SKIP() << "ThreadSanitizer's runtime does not survive signals at any moment";
+#endif
   const int signal_number = GetParam();
   ScratchDir dir;
   std::vector<std::string> args = {"-j", "16", "--json", "out.json"};
@@ -408,7 +414,8 @@ TEST_P(ManyMapsSignalTest, LeavesNoTemporaryFileAtAnyMoment) {
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(static_cast<pid_t>(running.pid), signal_number);
     auto result = testing::finish_program(running);
-    ASSERT_TRUE(result.signal == signal_number || result.status == 0) << "run " << run << ": " << result.errors;
+    ASSERT_TRUE(result.signal == signal_number || result.status == 0)
+        << "run " << run << ": status " << result.status << ", signal " << result.signal << ": " << result.errors;
     killed += result.signal == signal_number;
     for (const std::string& name : list_dir(dir.path())) {
       ASSERT_EQ(name.find(".tmp-"), std::string::npos) << "run " << run << " left " << name;
