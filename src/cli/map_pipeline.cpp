@@ -4,6 +4,7 @@
 
 #include "cli/names.h"
 #include "read/map_input.h"
+#include "rules/game_counts.h"
 #include "scan/map_chunks.h"
 #include "scan/map_scanner.h"
 
@@ -81,6 +82,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
                            : scan_map(read_map_input, &input, store);
   if (!scanned) return map.fail(scanned.failure(), shown, path);
+  count_for_game(store, choose_game(store, options.game));
 
   if (store.entity_count == 0) warn(map, path, "no entity found; is this a map file?");
   for (const WorldField& field : kWorldFields) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "cli/console.h"
+#include "rules/game_rules.h"
 #include "output/run_files.h"
 #include "output/sink.h"
 #include "tally/run_tally.h"
@@ -16,6 +19,7 @@ namespace tallymap {
 
 // What a run asks of each map, the same for all of them.
 struct MapOptions {
+  std::optional<GameId> game;       // --game; else the map's own keys tell
   bool counts_classes = false;      // for --json and --summary
   bool keeps_spawn_points = false;  // for --json, past the report
   int jobs = 1;                     // threads for the map's own work

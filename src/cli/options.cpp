@@ -34,8 +34,11 @@ constexpr char kHelpText[] =
     "                 FILE, or to standard output with --json - (the console\n"
     "                 lines then go to standard error)\n"
     "  --no-lev       write no .lev report: nothing is written beside the maps\n"
-    "  --summary      after the run, a table of each map's monsters per play\n"
-    "                 mode, secrets and spawn points, with the totals\n"
+    "  --summary      after the run, a table of each map's game, kill totals\n"
+    "                 per mode, secrets and spawn points, with the totals\n"
+    "  --game NAME    count by the rules of game NAME, whatever the maps say;\n"
+    "                 else a map's worldspawn (_tb_mod, _tb_def) tells. Games:\n"
+    "                 @GAMES@\n"
     "  -j, --jobs N   use up to N threads (default: the processors this run\n"
     "                 may use, at most 16); -j 1 is one thread\n"
     "  -h, --help     show this text and exit\n"
@@ -48,7 +51,17 @@ constexpr char kHelpText[] =
 
 }  // namespace
 
-const char* help_text() { return kHelpText; }
+const char* help_text() {
+  // The games' names come from the rules' own table.
+  static const std::string text = [] {
+    std::string games;
+    for (int g = 0; g < kGameCount; ++g) games += std::string(g > 0 ? ", " : "") + kGames[g].name;
+    std::string help = kHelpText;
+    help.replace(help.find("@GAMES@"), 7, games);
+    return help;
+  }();
+  return text.c_str();
+}
 
 const char* option_error_reason(Request request) {
   for (const OptionError& error : kOptionErrors) {
@@ -106,6 +119,16 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
         return Request::kBadJobs;
       }
       options.jobs = *jobs;
+    } else if (argument == "--game" || argument.rfind("--game=", 0) == 0) {
+      // --game NAME, --game=NAME
+      bool joined = argument.size() > 6;
+      options.option = argument;
+      if (options.game_given) return Request::kGivenTwice;
+      if (!joined && i + 1 == arguments.size()) return Request::kUnknownGame;
+      std::optional<GameId> game = game_named(joined ? argument.substr(7) : arguments[++i]);
+      if (!game) return Request::kUnknownGame;
+      options.game_given = true;
+      options.game = *game;
     } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
       bool joined = argument.size() > 6;
       options.option = argument;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/game_rules.h"
+
 namespace tallymap {
 
 // What a command line asks for: the maps, or the help or version text, or
@@ -13,7 +15,8 @@ namespace tallymap {
   ERROR(kUnknownOption, "unknown option")                                     \
   ERROR(kMissingFile, "needs a file name, or - for standard output")          \
   ERROR(kBadJobs, "needs a number of threads, 1 or more")                     \
-  ERROR(kGivenTwice, "can be given only once")
+  ERROR(kGivenTwice, "can be given only once")                                \
+  ERROR(kUnknownGame, "needs the name of a game that tallymap --help lists")
 
 #define TALLYMAP_OPTION_ERROR_NAME(name, reason) name,
 enum class Request { kMaps, kHelp, kVersion, TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_NAME) };
@@ -25,6 +28,8 @@ struct Options {
   bool summary = false;
   bool json = false;
   std::string json_file;  // kStandardOutput for standard output
+  bool game_given = false;
+  GameId game = kQuakeGame;
   int jobs = 0;           // 0: as many as the processors
   std::string option;     // the one that was not understood
 };

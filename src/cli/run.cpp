@@ -112,6 +112,7 @@ int process_run(const Options& options) {
     }
   }
   MapOptions map_options;
+  if (options.game_given) map_options.game = options.game;
   map_options.counts_classes = options.json || options.summary;
   map_options.keeps_spawn_points = options.json;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);

@@ -1,5 +1,7 @@
 #include "output/json_document.h"
 
+#include "rules/game_rules.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -8,7 +10,9 @@
 namespace tallymap {
 namespace {
 
-constexpr const char* kModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
+// The report's four columns, the order of the tables' lists; every other
+// count list has the nine modes of the rules (rules/play_modes.h).
+constexpr const char* kReportModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
 constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
 
 void put(JsonDocument& d, const char* data, std::size_t size) { put_bytes(d.writer, data, size); }
@@ -32,12 +36,25 @@ void put_warnings(JsonDocument& d, const std::vector<std::string>& warnings) {
   put(d, "]");
 }
 
+// A list of `n` counts.
 template <typename Counts>
-void put_modes(JsonDocument& d, const Counts& counts) {
+void put_counts(JsonDocument& d, const Counts& counts, int n) {
   put(d, "[");
-  for (int m = 0; m < kPlayModeCount; ++m) {
+  for (int m = 0; m < n; ++m) {
     if (m > 0) put(d, ", ");
     put_count(d, counts[m]);
+  }
+  put(d, "]");
+}
+template <typename Counts>
+void put_modes(JsonDocument& d, const Counts& counts) { put_counts(d, counts, kPlayModeCount); }
+void put_game_modes(JsonDocument& d, const ModeCounts& counts) { put_counts(d, counts.counts, kGameModeCount); }
+
+void put_names(JsonDocument& d, const char* const* names, int n) {
+  put(d, "[");
+  for (int m = 0; m < n; ++m) {
+    if (m > 0) put(d, ", ");
+    put_string(d, names[m]);
   }
   put(d, "]");
 }
@@ -74,7 +91,7 @@ void put_classes(JsonDocument& d, const Classes& classes) {
     first = false;
     put_string(d, entry.first);
     put(d, ": ");
-    put_modes(d, entry.second.counts);
+    put_game_modes(d, entry.second);
   }
   put(d, "}");
 }
@@ -152,18 +169,31 @@ void open_json_document(JsonDocument& d, WriteFn write, void* context, const cha
   d.any_map = false;
   put(d, "{\n  \"tallymap\": ");
   put_string(d, version);
-  put(d, ",\n  \"schema\": 1,\n  \"modes\": [");
-  for (int m = 0; m < kPlayModeCount; ++m) {
-    if (m > 0) put(d, ", ");
-    put_string(d, kModeNames[m]);
-  }
-  put(d, "],\n  \"maps\": [");
+  put(d, ",\n  \"schema\": 2,\n  \"modes\": ");
+  const char* modes[kGameModeCount];
+  for (int m = 0; m < kGameModeCount; ++m) modes[m] = kGameModes[m].name;
+  put_names(d, modes, kGameModeCount);
+  put(d, ",\n  \"report_modes\": ");
+  put_names(d, kReportModeNames, kPlayModeCount);
+  put(d, ",\n  \"maps\": [");
 }
 
 void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore& store) {
   put_map_head(d, names);
   put(d, ",\n      \"ok\": true,\n      \"error\": null");
   put_warnings(d, names.warnings);
+  const GameChoice& game = store.game.choice;
+  put(d, ",\n      \"game\": {\"name\": ");
+  put_string(d, kGames[game.game].name);
+  put(d, ", \"from\": ");
+  put_string(d, game_source_name(game.from));
+  put(d, ", \"value\": ");
+  if (game.from == GameSource::kTbMod || game.from == GameSource::kTbDef) {
+    put_string(d, game.value);
+  } else {
+    put(d, "null");
+  }
+  put(d, "}");
   // Each value whole: its text, and the rest of it past the line limit.
   put(d, ",\n      \"world\": {");
   for (int i = 0; i < kWorldFieldCount; ++i) {
@@ -195,13 +225,13 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put(d, "],\n      \"coop_spawns\": ");
   put_count(d, coop_spawn_count(store));
   put(d, ",\n      \"secrets\": ");
-  put_count(d, store.secret_count);
+  put_game_modes(d, store.game.secrets);
+  put(d, ",\n      \"kills\": ");
+  put_game_modes(d, store.game.kills);
   put(d, ",\n      \"entities\": ");
   put_count(d, static_cast<std::int64_t>(store.entity_count));
   put(d, ",\n      \"classes\": ");
-  put_classes(d, store.classes);
-  put(d, ",\n      \"monsters\": ");
-  put_modes(d, monster_totals(store.classes).counts);
+  put_classes(d, store.game.classes);
   put(d, "\n    }");
 }
 
@@ -225,10 +255,10 @@ Done close_json_document(JsonDocument& d, const RunTally& run) {
   put_tables(d, "    ", [&](int row) { return run.rows[row]; });
   put(d, ",\n    \"classes\": ");
   put_classes(d, run.classes);
-  put(d, ",\n    \"monsters\": ");
-  put_modes(d, run.monsters.counts);
+  put(d, ",\n    \"kills\": ");
+  put_game_modes(d, run.kills);
   put(d, ",\n    \"secrets\": ");
-  put_count(d, run.secrets);
+  put_game_modes(d, run.secrets);
   put(d, ",\n    \"coop_spawns\": ");
   put_count(d, run.coop_spawns);
   put(d, ",\n    \"deathmatch_spawns\": ");

@@ -4,10 +4,15 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "rules/game_rules.h"
+
 namespace tallymap {
 namespace {
 
-constexpr char kHeads[] = "  EASY   MED  HARD    DM  SECRETS  COOP  DM SPAWNS";
+// The kill totals shown, of the nine modes: the single-player skills and
+// deathmatch.
+constexpr GameMode kShownModes[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
+constexpr char kHeads[] = "  EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS";
 
 std::string ascii(std::string text) {
   for (char& c : text) {
@@ -16,11 +21,13 @@ std::string ascii(std::string text) {
   return text;
 }
 
-std::string counts_text(const ModeTotals& monsters, std::int64_t secrets, std::int64_t coop, std::int64_t deathmatch) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%6" PRId64 "%6" PRId64 "%6" PRId64 "%6" PRId64 "%9" PRId64 "%6" PRId64 "%11" PRId64,
-                monsters.counts[0], monsters.counts[1], monsters.counts[2], monsters.counts[3], secrets, coop,
-                deathmatch);
+std::string counts_text(const SummaryLine& line) {
+  const ModeCounts& k = line.kills;
+  char text[200];
+  std::snprintf(text, sizeof text, "%6" PRId64 "%8" PRId64 "%6" PRId64 "%11" PRId64 "%6" PRId64 "%9" PRId64 "%6" PRId64
+                "%11" PRId64,
+                k.counts[kShownModes[0]], k.counts[kShownModes[1]], k.counts[kShownModes[2]], k.counts[kShownModes[3]],
+                k.counts[kShownModes[4]], line.secrets, line.coop_spawns, line.deathmatch_spawns);
   return text;
 }
 
@@ -34,23 +41,34 @@ SummaryLine summary_line(const std::string& map, const TallyStore& store) {
   SummaryLine line;
   line.map = map;
   line.ok = true;
-  line.monsters = monster_totals(store.classes);
+  line.game = kGames[store.game.choice.game].name;
+  line.kills = store.game.kills;
   line.secrets = store.secret_count;
   line.coop_spawns = coop_spawn_count(store);
   line.deathmatch_spawns = deathmatch_spawn_count(store);
   return line;
 }
 
-std::string format_run_summary(const std::vector<SummaryLine>& lines, const RunTally& run) {
+std::string format_run_summary(const std::vector<SummaryLine>& lines) {
   std::size_t width = 5;  // "TOTAL"
-  for (const SummaryLine& line : lines) width = std::max(width, line.map.size());
-  std::string text = padded("MAP", width) + kHeads + "\n";
+  std::size_t game_width = 4;  // "GAME"
+  SummaryLine total;
   for (const SummaryLine& line : lines) {
-    text += padded(ascii(line.map), width);
-    text += line.ok ? counts_text(line.monsters, line.secrets, line.coop_spawns, line.deathmatch_spawns) : "  failed";
+    width = std::max(width, line.map.size());
+    game_width = std::max(game_width, line.game.size());
+    if (!line.ok) continue;
+    add_mode_counts(total.kills, line.kills);
+    total.secrets += line.secrets;
+    total.coop_spawns += line.coop_spawns;
+    total.deathmatch_spawns += line.deathmatch_spawns;
+  }
+  std::string text = padded("MAP", width) + "  " + padded("GAME", game_width) + kHeads + "\n";
+  for (const SummaryLine& line : lines) {
+    text += padded(ascii(line.map), width) + "  ";
+    text += line.ok ? padded(line.game, game_width) + counts_text(line) : "failed";
     text += "\n";
   }
-  text += padded("TOTAL", width) + counts_text(run.monsters, run.secrets, run.coop_spawns, run.deathmatch_spawns) + "\n";
+  text += padded("TOTAL", width) + "  " + padded("", game_width) + counts_text(total) + "\n";
   return text;
 }
 
@@ -61,12 +79,18 @@ class SummarySink : public Sink {
   explicit SummarySink(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
 
   Done take(MapJob& map, RunFiles&) override {
-    lines_.push_back(map.ok() ? summary_line(map.map_shown, map.store) : SummaryLine{map.map_shown, false, {}, 0, 0, 0});
+    if (map.ok()) {
+      lines_.push_back(summary_line(map.map_shown, map.store));
+    } else {
+      SummaryLine failed;
+      failed.map = map.map_shown;
+      lines_.push_back(failed);
+    }
     return {};
   }
 
-  Done finish(const RunTally& run) override {
-    show_(format_run_summary(lines_, run));
+  Done finish(const RunTally&) override {
+    show_(format_run_summary(lines_));
     return {};
   }
 

@@ -1,6 +1,7 @@
-// The run's summary table (--summary): a line per map with its kill count
-// by play mode, secrets and spawn points, and a TOTAL line, in plain ASCII
-// for a terminal or a mail.
+// The run's summary table (--summary): a line per map with its game, its
+// kill total in the single-player skills and in deathmatch, its secrets
+// and spawn points as the report counts them, and a TOTAL line, in plain
+// ASCII for a terminal or a mail.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace tallymap {
 struct SummaryLine {
   std::string map;  // as the console shows it
   bool ok = false;
-  ModeTotals monsters;
+  std::string game;
+  ModeCounts kills;
   std::int64_t secrets = 0;
   std::int64_t coop_spawns = 0;
   std::int64_t deathmatch_spawns = 0;
@@ -25,8 +27,9 @@ struct SummaryLine {
 
 SummaryLine summary_line(const std::string& map, const TallyStore& store);
 
-// The table's text, every line ending in "\n".
-std::string format_run_summary(const std::vector<SummaryLine>& lines, const RunTally& run);
+// The table's text, every line ending in "\n"; the TOTAL line sums the
+// maps that got their counts.
+std::string format_run_summary(const std::vector<SummaryLine>& lines);
 
 // The summary as a sink of the run: a line a map, and the table, given to
 // `show` at the run's end.

@@ -26,9 +26,10 @@ constexpr unsigned char kSpecialBytes[] = {kLineFeed, kCarriageReturn, kCtrlZ, k
 constexpr std::size_t kSpecialByteCount = sizeof kSpecialBytes;
 
 // The bytes that make a line an event for the scanner wherever they stand
-// (a brace), or that the line reader takes byte by byte (Ctrl-Z, NUL). A
-// filter pair, and a CR that no LF follows, are events too.
-constexpr unsigned char kEventBytes[] = {'{', '}', kCtrlZ, kNul};
+// (a brace; a double quote, for every key line is looked at), or that the
+// line reader takes byte by byte (Ctrl-Z, NUL). A filter pair, and a CR
+// that no LF follows, are events too.
+constexpr unsigned char kEventBytes[] = {'{', '}', '"', kCtrlZ, kNul};
 constexpr std::size_t kEventByteCount = sizeof kEventBytes;
 
 // Both sets as tables. The vector markers look a byte up by its nibbles:

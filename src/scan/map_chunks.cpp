@@ -136,7 +136,7 @@ Origin continued(const Origin& before, const Origin& seen, unsigned set) {
 // left it: what they set replaces it, and classification stays closed
 // once a row is pending.
 PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, bool spawnflags_set,
-                        unsigned origin_set) {
+                        unsigned origin_set, unsigned keys_set) {
   PendingEntity entity = seen;
   bool row_before = std::any_of(std::begin(before.rows), std::end(before.rows), [](int row) { return row >= 0; });
   if (row_before) std::copy(std::begin(before.rows), std::end(before.rows), entity.rows);
@@ -148,6 +148,20 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
     entity.has_classname = before.has_classname;
     entity.classname_size = before.classname_size;
     std::memcpy(entity.classname, before.classname, sizeof entity.classname);
+  }
+  // The rule keys that the chunk's lines gave replace those before it.
+  for (int k = 0; k < kEntityKeyCount; ++k) {
+    const unsigned bit = 1u << k;
+    if (keys_set & bit) continue;
+    if (k < kNumberKeyCount) {
+      entity.numbers.values[k] = before.numbers.values[k];
+      entity.numbers.given = (entity.numbers.given & ~bit) | (before.numbers.given & bit);
+    } else {
+      const int t = k - kNumberKeyCount;
+      entity.text_sizes[t] = before.text_sizes[t];
+      std::memcpy(entity.texts[t], before.texts[t], kWorldValueBytes);
+      entity.texts_given = (entity.texts_given & ~bit) | (before.texts_given & bit);
+    }
   }
   return entity;
 }
@@ -206,14 +220,16 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   // The entity open at the chunk's start, closed by the chunk's first
   // commit; or, with no commit in the chunk, still open at its end.
   if (start.committed) {
-    PendingEntity first = continued(state.pending, start.first, start.first_spawnflags_set, start.first_origin_set);
+    PendingEntity first = continued(state.pending, start.first, start.first_spawnflags_set, start.first_origin_set,
+                                    start.first_keys_set);
     store.last_deathmatch_index = map_index(base, start.first_deathmatch_index);
     commit_entity(first, continued(world_before, start.first_world, start.first_world_set), store,
                   start.first_closes_entity);
     state.pending = chunk.state.pending;
     state.pending.origin = continued(origin_before, chunk.state.pending.origin, start.origin_set);
   } else {
-    state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set);
+    state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set,
+                              start.keys_set);
   }
   store.last_deathmatch_index = map_index(base, chunk.store.last_deathmatch_index);
   if (start.world_committed) store.world = continued(world_before, chunk.store.world, start.committed_world_set);
@@ -222,7 +238,15 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   state.continuing = chunk.state.continuing;
 
   for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
-  for (const auto& entry : chunk.store.classes) add_counts(store.classes[entry.first], entry.second);
+  for (const auto& [kind, count] : chunk.store.kinds) store.kinds[kind] += count;
+  for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
+  for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
+  for (TargetedMonster& monster : chunk.store.targeted) store.targeted.push_back(std::move(monster));
+  if (chunk.store.game_keys_seen) {
+    store.game_keys_seen = true;
+    store.tb_mod = chunk.store.tb_mod;
+    store.tb_def = chunk.store.tb_def;
+  }
   store.coop_count = wrapping_add(store.coop_count, chunk.store.coop_count);
   store.secret_count = wrapping_add(store.secret_count, chunk.store.secret_count);
   store.entity_count += chunk.store.entity_count;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <set>
 #include <string_view>
 
 #include "scan/class_key_tables.h"
@@ -89,13 +90,34 @@ std::size_t copy_value(const char* text, std::size_t size, std::size_t from, cha
   return length;
 }
 
-// The exact count of the entity's class: each play mode that its
-// spawnflags do not exclude, by the report's bits.
-void count_class(const PendingEntity& pending, TallyStore& store) {
-  std::string_view name(pending.classname, pending.classname_size);
-  auto entry = store.classes.find(name);
-  if (entry == store.classes.end()) entry = store.classes.emplace(std::string(name), TallyRow{}).first;
-  count_row(&entry->second, 0, pending.spawnflags);
+EntityKind kind_of(const EntityKindView& view) {
+  return EntityKind{std::string(view.classname), view.spawnflags, view.numbers};
+}
+
+// What the rules of any game will count of a whole entity: its kind, the
+// names its target keys give, and its own names where its kill waits on
+// them.
+void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyStore& store) {
+  auto entry = store.kinds.find(view);
+  if (entry == store.kinds.end()) entry = store.kinds.emplace(kind_of(view), 0).first;
+  ++entry->second;
+  for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+    const auto key = static_cast<EntityKey>(k);
+    if (kEntityKeys[k].kind != EntityKeyKind::kTarget || pending.text(key).empty()) continue;
+    auto named = store.targeters.find(pending.text(key));
+    if (named == store.targeters.end()) named = store.targeters.emplace(std::string(pending.text(key)), std::set<EntityKind>{}).first;
+    if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
+  }
+  if (needs_targeters(view.classname, view.spawnflags)) {
+    TargetedMonster monster{entry->first, {}};
+    for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+      const auto key = static_cast<EntityKey>(k);
+      if (kEntityKeys[k].kind == EntityKeyKind::kName && !pending.text(key).empty()) {
+        monster.names.emplace_back(pending.text(key));
+      }
+    }
+    store.targeted.push_back(std::move(monster));
+  }
 }
 
 }  // namespace
@@ -147,13 +169,28 @@ void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& orig
 
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
   const std::int32_t flags = pending.spawnflags;
-  if (closes_entity && pending.has_classname && store.counts_classes) count_class(pending, store);
+  const std::string_view classname(pending.classname, pending.has_classname ? pending.classname_size : 0);
+  const EntityKindView kind{classname, flags, pending.numbers};
+  if (closes_entity && pending.has_classname) {
+    if (store.counts_classes) count_kind(pending, kind, store);
+    // The worldspawn's own keys tell the map's game.
+    if (classname == "worldspawn") {
+      store.game_keys_seen = true;
+      store.tb_mod = std::string(pending.text(kTbModKey));
+      store.tb_def = std::string(pending.text(kTbDefKey));
+    }
+  }
   pending.has_classname = false;
   for (int c = 0; c < kCategoryCount; ++c) {
     int row = pending.rows[c];
     if (row < 0) continue;
     if (c == kItem) row = apply_item_variants(row, flags);
-    count_row(tally_table(store, static_cast<Category>(c)).rows, row, flags);
+    if (placement_depends_on_game(flags, pending.numbers)) {
+      // Counted once the map's game is known (rules/game_counts.cpp).
+      ++store.row_kinds[RowKind{kCategoryRows[c].first_row + row, kind_of(kind)}];
+    } else {
+      count_row(tally_table(store, static_cast<Category>(c)).rows, row, flags);
+    }
     pending.rows[c] = -1;
   }
   if (pending.deathmatch) {
@@ -165,6 +202,8 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
     pending.worldspawn = false;
   }
   pending.spawnflags = 0;
+  pending.numbers = EntityNumbers{};
+  pending.texts_given = 0;
 }
 
 namespace {
@@ -206,6 +245,7 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
     chunk.first = pending;
     chunk.first_closes_entity = closes_entity;
     chunk.first_spawnflags_set = chunk.spawnflags_set;
+    chunk.first_keys_set = chunk.keys_set;
     chunk.first_origin_set = chunk.origin_set;
     chunk.first_world = state.world;
     chunk.first_world_set = chunk.world_set;
@@ -224,6 +264,44 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
     commit_entity(pending, state.world, store, closes_entity);
   }
   chunk.spawnflags_set = false;
+  chunk.keys_set = 0;
+}
+
+// A key that a game's rules read (rules/entity_keys.h): its value replaces
+// the entity's last one. The key is the text between the line's first two
+// double quotes, the first of them at the line's start after its indent,
+// and the value begins after the next quote, as for the property keys. A number key without a number reads 0, as the engines
+// parse one.
+void take_entity_key(ScanState& state, const char* text, std::size_t size) {
+  // Key lines begin with their quote, after any indent; a brush face's
+  // plane begins with "(", and the line is left at its first bytes.
+  std::size_t open = 0;
+  while (open < size && (text[open] == ' ' || text[open] == '\t')) ++open;
+  if (open >= size || text[open] != '"') return;
+  const std::size_t key_begin = open + 1;
+  const std::size_t key_end = next_quote(text, key_begin, size);
+  if (key_end >= size) return;
+  const std::size_t length = key_end - key_begin;
+  for (int k = 0; k < kEntityKeyCount; ++k) {
+    const EntityKeyInfo& info = kEntityKeys[k];
+    if (info.length != length || std::memcmp(info.text, text + key_begin, length) != 0) continue;
+    const std::size_t quote = next_quote(text, key_end + 1, size);
+    const std::size_t from = quote < size ? quote + 1 : size;
+    PendingEntity& pending = state.pending;
+    if (k < kNumberKeyCount) {
+      std::int32_t value = 0;
+      std::int32_t* const target[] = {&value};
+      read_numbers(text, size, from, target, 1);
+      pending.numbers.values[k] = value;
+      pending.numbers.given |= 1u << k;
+    } else {
+      const int t = k - kNumberKeyCount;
+      pending.text_sizes[t] = copy_value(text, size, from, pending.texts[t]);
+      pending.texts_given |= 1u << k;
+    }
+    if (state.chunk != nullptr) state.chunk->keys_set |= 1u << k;
+    return;
+  }
 }
 
 // An origin line of numbers alone, as editors write one: "origin" "x y z".
@@ -340,6 +418,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
       commit_in_chunk(state, store, closes_entity);
     }
   }
+  take_entity_key(state, text, size);
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "read/map_stream.h"
@@ -22,6 +23,18 @@ struct PendingEntity {
   bool has_classname = false;
   std::size_t classname_size = 0;
   char classname[kWorldValueBytes] = {};
+  // The last value of each key that a game's rules read (rules/entity_keys.h):
+  // the numbers, and the texts of the other keys.
+  EntityNumbers numbers;
+  unsigned texts_given = 0;  // a bit for each key, at its EntityKey
+  std::size_t text_sizes[kEntityKeyCount - kNumberKeyCount] = {};
+  char texts[kEntityKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
+
+  bool has_text(EntityKey key) const { return (texts_given >> key) & 1u; }
+  std::string_view text(EntityKey key) const {
+    return has_text(key) ? std::string_view(texts[key - kNumberKeyCount], text_sizes[key - kNumberKeyCount])
+                         : std::string_view();
+  }
 };
 
 // The four world values: the key that sets each, and its field. A chunk
@@ -50,12 +63,15 @@ struct ChunkStart {
   PendingEntity first;
   bool first_closes_entity = false;
   bool first_spawnflags_set = false;
+  unsigned first_keys_set = 0;
   unsigned first_origin_set = 0;
   WorldInfo first_world;
   unsigned first_world_set = 0;
   std::int32_t first_deathmatch_index = -1;
-  // Since the chunk began or its last commit: a spawnflags line was read.
+  // Since the chunk began or its last commit: a spawnflags line was read,
+  // and which of the rule keys (a bit at each EntityKey) lines gave.
   bool spawnflags_set = false;
+  unsigned keys_set = 0;
   // Which of the origin's x, y and z (bits 0, 1, 2) the chunk's origin
   // lines set: a line of fewer than three numbers ("1 - 2") keeps the
   // others. Spawn points committed before all three were set carry the

@@ -11,11 +11,6 @@
 
 namespace tallymap {
 
-// Counts of a play mode each, summed over maps without wrapping.
-struct ModeTotals {
-  std::int64_t counts[kPlayModeCount] = {};
-};
-
 // The spawn points of each kind: the index of the last one plus one, as
 // the report counts them (a count that wrapped past 2^31 reads as 0).
 inline std::int64_t deathmatch_spawn_count(const TallyStore& store) {
@@ -26,15 +21,8 @@ inline std::int64_t coop_spawn_count(const TallyStore& store) {
   return last < 0 ? 0 : std::int64_t{last} + 1;
 }
 
-// The in-game kill count by play mode: the exact counts of the classes
-// whose name begins with "monster_".
-inline ModeTotals monster_totals(const ClassCounts& classes) {
-  ModeTotals totals;
-  for (const auto& entry : classes) {
-    if (entry.first.compare(0, 8, "monster_") != 0) continue;
-    for (int m = 0; m < kPlayModeCount; ++m) totals.counts[m] += entry.second.counts[m];
-  }
-  return totals;
+inline void add_mode_counts(ModeCounts& into, const ModeCounts& counts) {
+  for (int m = 0; m < kGameModeCount; ++m) into.counts[m] += counts.counts[m];
 }
 
 // The sums over the maps of a run that got their counts; `maps` counts
@@ -43,9 +31,9 @@ struct RunTally {
   std::int64_t maps = 0;
   std::int64_t failed = 0;
   std::int64_t rows[kTallyRowCount][kPlayModeCount] = {};
-  std::map<std::string, ModeTotals, std::less<>> classes;
-  ModeTotals monsters;
-  std::int64_t secrets = 0;
+  std::map<std::string, ModeCounts, std::less<>> classes;
+  ModeCounts kills;
+  ModeCounts secrets;
   std::int64_t coop_spawns = 0;
   std::int64_t deathmatch_spawns = 0;
   std::uint64_t entities = 0;
@@ -61,13 +49,9 @@ inline void add_to_run(RunTally& run, const TallyStore& store) {
   for (int r = 0; r < kTallyRowCount; ++r) {
     for (int m = 0; m < kPlayModeCount; ++m) run.rows[r][m] += store.rows[r].counts[m];
   }
-  for (const auto& entry : store.classes) {
-    ModeTotals& sum = run.classes[entry.first];
-    for (int m = 0; m < kPlayModeCount; ++m) sum.counts[m] += entry.second.counts[m];
-  }
-  ModeTotals monsters = monster_totals(store.classes);
-  for (int m = 0; m < kPlayModeCount; ++m) run.monsters.counts[m] += monsters.counts[m];
-  run.secrets += store.secret_count;
+  for (const auto& [name, counts] : store.game.classes) add_mode_counts(run.classes[name], counts);
+  add_mode_counts(run.kills, store.game.kills);
+  add_mode_counts(run.secrets, store.game.secrets);
   run.coop_spawns += coop_spawn_count(store);
   run.deathmatch_spawns += deathmatch_spawn_count(store);
   run.entities += store.entity_count;

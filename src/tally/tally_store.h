@@ -10,8 +10,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "rules/entity_keys.h"
+#include "rules/game_rules.h"
+#include "rules/play_modes.h"
 
 namespace tallymap {
 
@@ -191,10 +197,73 @@ class SpawnList {
   std::size_t size_ = 0;
 };
 
-// The exact count of every class name, by play mode: one entry per name
-// that the map uses, in byte order of the names, so that a document made
+// An entity kind's parts as the scan holds them, to look a kind up
+// without making a string of its class.
+struct EntityKindView {
+  std::string_view classname;
+  std::int32_t spawnflags;
+  const EntityNumbers& numbers;
+};
+
+struct KindLess {
+  using is_transparent = void;
+  static bool less(std::string_view a_class, std::int32_t a_flags, const EntityNumbers& a_numbers,
+                   std::string_view b_class, std::int32_t b_flags, const EntityNumbers& b_numbers) {
+    if (a_class != b_class) return a_class < b_class;
+    if (a_flags != b_flags) return a_flags < b_flags;
+    return a_numbers < b_numbers;
+  }
+  bool operator()(const EntityKind& a, const EntityKind& b) const { return a < b; }
+  bool operator()(const EntityKind& a, const EntityKindView& b) const {
+    return less(a.classname, a.spawnflags, a.numbers, b.classname, b.spawnflags, b.numbers);
+  }
+  bool operator()(const EntityKindView& a, const EntityKind& b) const {
+    return less(a.classname, a.spawnflags, a.numbers, b.classname, b.spawnflags, b.numbers);
+  }
+};
+
+// How many entities of each kind the map holds: what the rules of any game
+// count from, in byte order of the class names, so that a document made
 // from it is the same bytes every time.
-using ClassCounts = std::map<std::string, TallyRow, std::less<>>;
+using KindCounts = std::map<EntityKind, std::int64_t, KindLess>;
+
+// Entities of the report's tables whose spawnflags or keys some game reads
+// beyond the engine's bits: counted by row and kind, and into their rows
+// once the map's game is known.
+struct RowKind {
+  int row;  // among the store's rows, the item variants applied
+  EntityKind kind;
+  bool operator<(const RowKind& other) const {
+    return row != other.row ? row < other.row : kind < other.kind;
+  }
+};
+using RowKindCounts = std::map<RowKind, std::int64_t>;
+
+// For every name that an entity's target keys give, the kinds of the
+// entities that give it: in a mode, a name is targeted when an entity of
+// one of those kinds is placed.
+using TargeterKinds = std::map<std::string, std::set<EntityKind>, std::less<>>;
+
+// A monster that some game counts only when something targets it, with
+// the names that reach it.
+struct TargetedMonster {
+  EntityKind kind;
+  std::vector<std::string> names;
+};
+
+// Counts over the nine play modes of the rules (rules/play_modes.h).
+struct ModeCounts {
+  std::int64_t counts[kGameModeCount] = {};
+};
+
+// What the map's game makes of its entities: its classes as the game
+// places them, the kill total the game shows, and the secret total.
+struct GameCounts {
+  GameChoice choice;
+  std::map<std::string, ModeCounts, std::less<>> classes;
+  ModeCounts kills;
+  ModeCounts secrets;
+};
 
 struct TallyStore {
   TallyRow rows[kTallyRowCount];  // the four tables, in category order
@@ -208,11 +277,22 @@ struct TallyStore {
   // file that holds none is most likely no map at all.
   std::uint64_t entity_count = 0;
   WorldInfo world;
-  // The exact class counts are kept only when asked for (the data output):
-  // a hostile map of a million names would otherwise cost a million entries
-  // in every run.
+  // The kinds, the target names and the targeted monsters are kept only
+  // when asked for (the data output, the summary): a hostile map of a
+  // million names would otherwise cost a million entries in every run.
   bool counts_classes = false;
-  ClassCounts classes;
+  KindCounts kinds;
+  TargeterKinds targeters;
+  std::vector<TargetedMonster> targeted;
+  // Rows whose game is yet to be known (RowKind); always kept, few.
+  RowKindCounts row_kinds;
+  // The worldspawn's _tb_mod and _tb_def, which tell the map's game.
+  bool game_keys_seen = false;
+  std::string tb_mod;
+  std::string tb_def;
+  // Once the scan is done: the game's counts; `rows` then holds row_kinds
+  // too, by the game's rules.
+  GameCounts game;
 };
 
 // Calls visit(i, origin) for spawn points [first, end) in list order; a

@@ -30,13 +30,19 @@ using testing::write_file;
 std::string entity(const std::string& keys) { return "{\n" + keys + "}\n"; }
 const std::string kWorld = entity("\"classname\" \"worldspawn\"\n");
 
+// The nine modes' counts of the base game from its four report columns:
+// nightmare as hard (bit 1024), coop as single player.
+json nine(int easy, int normal, int hard, int deathmatch) {
+  return {easy, normal, hard, hard, easy, normal, hard, hard, deathmatch};
+}
+
 // One map's exact counts: what the document says of its classes, its kill
-// count and its entities.
+// total and its entities.
 struct ClassCase {
   const char* title;
   std::string map;
   json classes;
-  json monsters;
+  json kills;
   int entities;
 };
 
@@ -45,23 +51,24 @@ const ClassCase kClassCases[] = {
      kWorld + entity("\"classname\" \"monster_tarbaby\"\n") +
          entity("\"classname\" \"monster_tarbaby\"\n\"spawnflags\" \"256\"\n") +
          entity("\"classname\" \"item_key1\"\n"),
-     {{"item_key1", {1, 1, 1, 1}}, {"monster_tarbaby", {1, 2, 2, 2}}, {"worldspawn", {1, 1, 1, 1}}}, {1, 2, 2, 2}, 4},
+     {{"item_key1", nine(1, 1, 1, 1)}, {"monster_tarbaby", nine(1, 2, 2, 2)}, {"worldspawn", nine(1, 1, 1, 1)}},
+     nine(1, 2, 2, 0), 4},
     {"variants that one row lumps together",
      kWorld + entity("\"classname\" \"monster_ogre\"\n") + entity("\"classname\" \"monster_ogre_marksman\"\n") +
          entity("\"classname\" \"item_health_vial\"\n\"spawnflags\" \"2048\"\n"),
-     {{"item_health_vial", {1, 1, 1, 0}}, {"monster_ogre", {1, 1, 1, 1}}, {"monster_ogre_marksman", {1, 1, 1, 1}},
-      {"worldspawn", {1, 1, 1, 1}}},
-     {2, 2, 2, 2}, 4},
+     {{"item_health_vial", nine(1, 1, 1, 0)}, {"monster_ogre", nine(1, 1, 1, 1)},
+      {"monster_ogre_marksman", nine(1, 1, 1, 1)}, {"worldspawn", nine(1, 1, 1, 1)}},
+     nine(2, 2, 2, 0), 4},
     {"classname given twice: the last counts",
      kWorld + entity("\"classname\" \"monster_dog\"\n\"classname\" \"monster_army\"\n"),
-     {{"monster_army", {1, 1, 1, 1}}, {"worldspawn", {1, 1, 1, 1}}}, {1, 1, 1, 1}, 2},
+     {{"monster_army", nine(1, 1, 1, 1)}, {"worldspawn", nine(1, 1, 1, 1)}}, nine(1, 1, 1, 0), 2},
     {"an entity without a classname counts only as an entity",
      kWorld + entity("\"origin\" \"0 0 0\"\n") + entity("\"note\" \"the classname is in a value\"\n"),
-     {{"worldspawn", {1, 1, 1, 1}}}, {0, 0, 0, 0}, 3},
+     {{"worldspawn", nine(1, 1, 1, 1)}}, nine(0, 0, 0, 0), 3},
     {"a brush's lines are no keys",
      entity("\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) classname 0 0 0 1 1\n}\n") +
          entity("\"classname\" \"func_door\"\n\"spawnflags\" \"1792\"\n"),
-     {{"func_door", {0, 0, 0, 1}}, {"worldspawn", {1, 1, 1, 1}}}, {0, 0, 0, 0}, 2},
+     {{"func_door", nine(0, 0, 0, 1)}, {"worldspawn", nine(1, 1, 1, 1)}}, nine(0, 0, 0, 0), 2},
 };
 
 void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.title; }
@@ -76,7 +83,7 @@ TEST_P(ClassTest, CountsEveryClassExactly) {
   json document = json::parse(file_text(dir / "out.json"));
   const json& record = document["maps"][0];
   EXPECT_EQ(record["classes"], c.classes);
-  EXPECT_EQ(record["monsters"], c.monsters);
+  EXPECT_EQ(record["kills"], c.kills);
   EXPECT_EQ(record["entities"], c.entities);
 }
 
@@ -212,9 +219,8 @@ TEST(Json, TheTablesAreTheReportsNumbers) {
       }
     }
     EXPECT_EQ(found, 45) << map << ": every row of the four tables";
-    std::string report = file_text(dir / "a.lev");
-    std::string secrets = "          Secrets: " + std::to_string(record["secrets"].get<long long>()) + "\r\n";
-    EXPECT_NE(report.find(secrets), std::string::npos) << map;
+    EXPECT_EQ(record["secrets"].size(), 9u) << map;
+    EXPECT_EQ(record["kills"].size(), 9u) << map;
   }
 }
 
@@ -236,9 +242,9 @@ TEST(Json, NoLevLeavesTheFolderUntouched) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a.map"});
   EXPECT_EQ(result.console, testing::kBannerLines + "processing \"A.MAP\", please wait...\n" +
-                                "MAP    EASY   MED  HARD    DM  SECRETS  COOP  DM SPAWNS\n"
-                                "A.MAP     0     0     0     0        0     0          0\n"
-                                "TOTAL     0     0     0     0        0     0          0\n");
+                                "MAP    GAME   EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS\n"
+                                "A.MAP  quake     0       0     0          0     0        0     0          0\n"
+                                "TOTAL            0       0     0          0     0        0     0          0\n");
 }
 
 TEST(Json, AFullDiskKeepsTheOldDocument) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "read/map_stream_internal.h"
+#include "rules/game_counts.h"
 #include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store_internal.h"
@@ -16,6 +17,8 @@ TallyStore scan_text(const std::string& text, std::size_t block_bytes) {
   MemorySource source{text.data(), text.size()};
   // A source in memory has no read error unless it is asked for one.
   (void)scan_map(read_memory_source, &source, store, block_bytes);
+  // Then the map's game, as the tool counts it.
+  count_for_game(store, choose_game(store, std::nullopt));
   return store;
 }
 
@@ -65,6 +68,40 @@ std::string describe(const TallyStore& store) {
   for (const WorldField& field : kWorldFields) {
     if (!(store.world.*field.rest).empty()) out << field.key << " rest[" << store.world.*field.rest << "]\n";
   }
+  return out.str();
+}
+
+namespace {
+
+std::string kind_text(const EntityKind& kind) {
+  std::ostringstream out;
+  out << kind.classname << '/' << kind.spawnflags;
+  for (int k = 0; k < kNumberKeyCount; ++k) {
+    if (kind.numbers.has(static_cast<EntityKey>(k))) out << '/' << kEntityKeys[k].text << '=' << kind.numbers.values[k];
+  }
+  return out.str();
+}
+
+}  // namespace
+
+std::string describe_rules_data(const TallyStore& store) {
+  std::ostringstream out;
+  out << "kinds";
+  for (const auto& [kind, count] : store.kinds) out << ' ' << kind_text(kind) << 'x' << count;
+  out << "\ntargeters";
+  for (const auto& [name, kinds] : store.targeters) {
+    out << ' ' << name << ':';
+    for (const EntityKind& kind : kinds) out << kind_text(kind) << ',';
+  }
+  // The targeted monsters in order: the fold keeps the map's order.
+  out << "\ntargeted";
+  for (const TargetedMonster& monster : store.targeted) {
+    out << ' ' << kind_text(monster.kind) << ':';
+    for (const std::string& name : monster.names) out << name << ',';
+  }
+  out << "\nrow kinds";
+  for (const auto& [row_kind, count] : store.row_kinds) out << ' ' << row_kind.row << ':' << kind_text(row_kind.kind) << 'x' << count;
+  out << "\ngame keys " << store.game_keys_seen << " [" << store.tb_mod << "] [" << store.tb_def << "]\n";
   return out.str();
 }
 

@@ -36,6 +36,11 @@ std::string random_map_bytes(unsigned seed, std::size_t size);
 // Everything a report shows of a store, as text, for comparing two stores.
 std::string describe(const TallyStore& store);
 
+// What the store keeps for the games' rules: the kinds, the target names,
+// the targeted monsters, the rows whose game is yet to be known, and the
+// worldspawn's game keys, as text.
+std::string describe_rules_data(const TallyStore& store);
+
 // A copy of `line` with room behind it for the matcher's wide loads.
 struct PaddedLine {
   explicit PaddedLine(const std::string& line);

@@ -48,7 +48,7 @@ TEST(ByteMarks, ScalarMarksWhatTheContractSays) {
       bool special = c0 == '\n' || c0 == '\r' || c0 == 0x1a || c0 == 0;
       bool pair = false;
       for (const PairBucket& b : testing::kTestBuckets) pair = pair || (holds_byte(b.firsts, c0) && holds_byte(b.seconds, c1));
-      bool event = pair || c0 == '{' || c0 == '}' || c0 == 0x1a || c0 == 0 || (c0 == '\r' && c1 != '\n');
+      bool event = pair || c0 == '{' || c0 == '}' || c0 == '"' || c0 == 0x1a || c0 == 0 || (c0 == '\r' && c1 != '\n');
       ASSERT_EQ(bit(m.specials, i), special) << "seed " << seed << " at " << i;
       ASSERT_EQ(bit(m.pairs, i), pair) << "seed " << seed << " at " << i;
       ASSERT_EQ(bit(m.events, i), event) << "seed " << seed << " at " << i;

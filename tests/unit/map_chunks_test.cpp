@@ -25,11 +25,7 @@ std::string everything(const TallyStore& store) {
   out << testing::describe(store) << "entities " << store.entity_count << "\nlist";
   store.deathmatch.for_each(0, store.deathmatch.size(),
                             [&](const Origin& o) { out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')'; });
-  out << "\nclasses";
-  for (const auto& entry : store.classes) {
-    out << ' ' << entry.first << '=' << entry.second.counts[0] << ',' << entry.second.counts[1] << ','
-        << entry.second.counts[2] << ',' << entry.second.counts[3];
-  }
+  out << '\n' << testing::describe_rules_data(store);
   return out.str();
 }
 

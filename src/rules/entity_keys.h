@@ -1,0 +1,93 @@
+// The keys of an entity that some game's rules read beside its classname
+// and spawnflags, and what the scanner keeps of each. Written once: the
+// scanner's key lookup, the entity's store of values and the rules are all
+// made from this list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+namespace tallymap {
+
+enum class EntityKeyKind {
+  kNumber,  // read as "%d" reads it
+  kName,    // a name that targets reach
+  kTarget,  // a key that names another entity's name
+  kText,    // kept as text
+};
+
+#define TALLYMAP_ENTITY_KEYS(KEY)                                                                   \
+  /* Arcane Dimensions, defscustom.qc:185-186 and 492-493 */                                       \
+  KEY(kNightmareKey, "nightmare", kNumber)                                                          \
+  KEY(kCoopOnlyKey, "cooponly", kNumber)                                                            \
+  KEY(kNoMonsterCountKey, "nomonstercount", kNumber)                                                \
+  KEY(kDelayMonsterCountKey, "delaymonstercount", kNumber)                                          \
+  /* Quoth 2: the Appearflags of its entity definitions (Quoth2.fgd) */                            \
+  KEY(kQuothFlagsKey, "quothflags", kNumber)                                                        \
+  /* Names, and the keys that reach them: progs_dump 3, subs.qc SUB_IsTargeted, SUB_FieldIsTargeted */ \
+  KEY(kTargetnameKey, "targetname", kName)                                                          \
+  KEY(kTargetname2Key, "targetname2", kName)                                                        \
+  KEY(kTargetname3Key, "targetname3", kName)                                                        \
+  KEY(kTargetname4Key, "targetname4", kName)                                                        \
+  KEY(kTargetKey, "target", kTarget)                                                                \
+  KEY(kTarget2Key, "target2", kTarget)                                                              \
+  KEY(kTarget3Key, "target3", kTarget)                                                              \
+  KEY(kTarget4Key, "target4", kTarget)                                                              \
+  KEY(kPainTargetKey, "pain_target", kTarget)                                                       \
+  /* TrenchBroom's worldspawn keys: the mod folders and the entity definitions of the map */       \
+  KEY(kTbModKey, "_tb_mod", kText)                                                                  \
+  KEY(kTbDefKey, "_tb_def", kText)
+
+#define TALLYMAP_ENTITY_KEY_NAME(name, text, kind) name,
+enum EntityKey { TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_NAME) kEntityKeyCount };
+#undef TALLYMAP_ENTITY_KEY_NAME
+
+struct EntityKeyInfo {
+  const char* text;
+  std::size_t length;
+  EntityKeyKind kind;
+};
+#define TALLYMAP_ENTITY_KEY_INFO(name, text, kind) {text, sizeof text - 1, EntityKeyKind::kind},
+inline constexpr EntityKeyInfo kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_INFO)};
+#undef TALLYMAP_ENTITY_KEY_INFO
+
+// The numbers come first in the list, so that their values stand in a
+// small array of their own.
+constexpr int kNumberKeyCount = kQuothFlagsKey + 1;
+static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
+                  kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
+              "the number keys first");
+
+// The number keys that an entity gives: a bit each, and their values.
+struct EntityNumbers {
+  unsigned given = 0;
+  std::int32_t values[kNumberKeyCount] = {};
+
+  bool has(EntityKey key) const { return (given >> key) & 1u; }
+  std::int32_t value(EntityKey key) const { return has(key) ? values[key] : 0; }
+  bool operator<(const EntityNumbers& other) const {
+    if (given != other.given) return given < other.given;
+    for (int k = 0; k < kNumberKeyCount; ++k) {
+      if (values[k] != other.values[k]) return values[k] < other.values[k];
+    }
+    return false;
+  }
+  bool operator==(const EntityNumbers& other) const { return !(*this < other) && !(other < *this); }
+};
+
+// What every game's rules need to know of an entity to place it and to
+// count it: its class, its spawnflags and its number keys. Entities that
+// agree on all of it are one kind, counted together.
+struct EntityKind {
+  std::string classname;
+  std::int32_t spawnflags = 0;
+  EntityNumbers numbers;
+
+  bool operator<(const EntityKind& other) const {
+    return std::tie(classname, spawnflags, numbers) < std::tie(other.classname, other.spawnflags, other.numbers);
+  }
+};
+
+}  // namespace tallymap

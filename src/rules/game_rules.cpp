@@ -1,0 +1,260 @@
+#include "rules/game_rules.h"
+
+#include <cstring>
+
+namespace tallymap {
+namespace {
+
+// The engine's own bits, which it tests itself before any spawn function
+// runs: Quakespasm Quake/pr_edict.c:1019-1036 (ED_LoadFromFile), the bits
+// of Quake/server.h:185-188. In deathmatch only 2048 counts; elsewhere the
+// bit of the skill, 1024 for hard and nightmare alike.
+constexpr std::int32_t kNotEasy = 256;
+constexpr std::int32_t kNotMedium = 512;
+constexpr std::int32_t kNotHard = 1024;
+constexpr std::int32_t kNotDeathmatch = 2048;
+
+// Alkaline's trigger_relay keeps its coop bits apart from the rest, for
+// 4096 and 8192 are a relay's own (Alkaline subs.qc:6-28, SUB_InitEntity).
+const CoopBitsOfClass kAlkalineCoopBits[] = {{"trigger_relay", 16384, 32768}, {nullptr, 0, 0}};
+
+// MG1 tests its coop bits in InitMonster, StartItem and the triggers'
+// setup, not on every entity: quakec_mg1/monsters.qc:235-263,
+// items.qc:89-93, triggers.qc:229-231 (trigger_secret), subs.qc:76-78.
+const char* const kMg1InhibitedPrefixes[] = {"monster_", "item_", "weapon_", "trigger_", nullptr};
+
+}  // namespace
+
+const GameRules kGames[kGameCount] = {
+    // The base game. Bits: the engine's alone. Kills: each monster counts in
+    // walkmonster_start and its kin, but a fish counts twice, once more in
+    // swimmonster_start_go (Quake-Tools qcc/v101qc/monsters.qc:203-252); a
+    // crucified zombie never reaches walkmonster_start (zombie.qc:71,
+    // 526-532); monsters remove themselves in deathmatch (zombie.qc:490,
+    // fish.qc:176).
+    {"quake", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 2, 1, 0, 0, 0, 0, nullptr},
+    // The 2021 rerelease: the base game's rules with the fish counted once,
+    // in swimmonster_start alone (quake-rerelease-qc quakec/monsters.qc:
+    // 213-265); the crucified zombie as before (quakec/monsters/zombie.qc:72,
+    // 540-544).
+    {"rerelease", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+    // progs_dump 3: SUB_Inhibit on every entity (qc/newflags.qc:61-64,
+    // 117-153): 4096 not in coop, 8192 not in single player, 32768 not on
+    // hard only and 65536 not on nightmare only, the skill bits ignored in
+    // deathmatch. A trigger-spawned monster (bit 8) is removed, uncounted,
+    // unless something targets it (qc/monsters.qc:78-106, subs.qc:
+    // SUB_IsTargeted); the fish counts once (qc/monsters.qc:505-518).
+    {"progs_dump", 4096, 0, 8192, 32768, 65536, nullptr, nullptr, false, false, 1, 1, 8, 0, 0, 0, nullptr},
+    // Copper: SUB_ShouldSpawn on every entity (subs.qc:117-137, constants.qc:
+    // 119-124): 4096 coop only, 8192 not in coop; both set keep an entity
+    // out of every mode, with a warning. A zombie's bit 1 is its crucified
+    // one (m_zombie.qc:630-645); monster_start counts a fish once.
+    {"copper", 8192, 4096, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+    // Quoth 2: its progs are not public. Its entity definitions give the
+    // quothflags key, 4096 not in coop and 8192 only in coop, ORed into the
+    // spawnflags (TrenchBroom's Quoth2.fgd, the Appearflags base class).
+    // The kill total is taken as the base game's.
+    {"quoth", 4096, 8192, 0, 0, 0, nullptr, nullptr, false, true, 2, 1, 0, 0, 0, 0, nullptr},
+    // Alkaline: SUB_InitEntity (subs.qc:6-28, defs_consts.qc:285-299): 4096
+    // not in coop, 8192 only in coop (16384 and 32768 on trigger_relay).
+    // monster_start (monsters.qc:155-175): a trigger-spawned monster (64)
+    // counts at the start unless it counts on spawn (32768); any other
+    // counts unless it is a spawner (262144) that does not count on spawn.
+    // A pacifist counts only on count-on-spawn, never when trigger-spawned
+    // (monsters.qc:177-197; misc_scientist.qc:339-405). A crucified zombie
+    // never reaches walkmonster_start (monsters/zombie.qc:505-510).
+    {"alkaline", 4096, 8192, 0, 0, 0, kAlkalineCoopBits, nullptr, false, false, 1, 1, 0, 64, 32768, 262144,
+     "misc_scientist"},
+    // Arcane Dimensions: the keys nightmare 1 (nightmare only) and cooponly
+    // 1 or -1 (subs_soc.qc:503-525 check_nightmare, 528-550 check_coop);
+    // nomonstercount and delaymonstercount above 0 keep a monster out of the
+    // total (monsters.qc:1168-1177), and a crucified zombie sets
+    // nomonstercount itself (mon_zombie.qc:600-609); monsters remove
+    // themselves in deathmatch (monsters.qc:1103-1106).
+    {"ad", 0, 0, 0, 0, 0, nullptr, nullptr, true, false, 1, 1, 0, 0, 0, 0, nullptr},
+    // MG1, the 2021 expansion: COOP_ONLY 32768 and NOT_IN_COOP 131072
+    // (quakec_mg1/defs.qc:831-835, subs.qc:61-68) on monsters, items and
+    // triggers; InitMonster counts each monster once (monsters.qc:235-263).
+    {"mg1", 131072, 32768, 0, 0, 0, nullptr, kMg1InhibitedPrefixes, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+};
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (ascii_lower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view other) {
+  return text.size() == other.size() && starts_with_ignoring_case(text, other);
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && equals_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// A mod folder of _tb_mod, and the game it names.
+struct ModName {
+  const char* text;
+  bool prefix;  // a prefix of the folder's name, else the whole name
+  GameId game;
+};
+constexpr ModName kModNames[] = {
+    {"pd_", true, kProgsDumpGame},     {"progs_dump", true, kProgsDumpGame}, {"copper", true, kCopperGame},
+    {"alk", true, kAlkalineGame},      {"ad", false, kArcaneDimensionsGame}, {"quoth", true, kQuothGame},
+    {"mg1", false, kMg1Game},
+};
+
+// An entity definitions file of _tb_def, by its name's start, and the
+// game it is made for; every one ends in .fgd.
+struct DefinitionsName {
+  const char* start;
+  bool whole;  // the name is the start and ".fgd", nothing between
+  GameId game;
+};
+constexpr DefinitionsName kDefinitionsNames[] = {
+    {"pd_", false, kProgsDumpGame}, {"copper", false, kCopperGame}, {"alkaline", false, kAlkalineGame},
+    {"quoth2", true, kQuothGame},   {"ad", false, kArcaneDimensionsGame},
+};
+
+bool applies_to(const GameRules& game, const std::string& classname) {
+  if (game.inhibited_prefixes == nullptr) return true;
+  for (const char* const* prefix = game.inhibited_prefixes; *prefix != nullptr; ++prefix) {
+    if (classname.compare(0, std::strlen(*prefix), *prefix) == 0) return true;
+  }
+  return false;
+}
+
+bool is_monster(std::string_view classname) {
+  // A mod's monster_dead_* corpses are scenery that no spawn function counts.
+  return classname.substr(0, 8) == "monster_" && classname.substr(0, 13) != "monster_dead_";
+}
+
+}  // namespace
+
+std::optional<GameId> game_named(std::string_view name) {
+  for (int g = 0; g < kGameCount; ++g) {
+    if (name == kGames[g].name) return static_cast<GameId>(g);
+  }
+  return std::nullopt;
+}
+
+GameChoice game_of_map(const std::string& tb_mod, const std::string& tb_def) {
+  // TrenchBroom lists a map's mods as "first;second"; the first decides.
+  std::string_view first_mod = std::string_view(tb_mod).substr(0, tb_mod.find(';'));
+  for (const ModName& mod : kModNames) {
+    if (mod.prefix ? starts_with_ignoring_case(first_mod, mod.text) : equals_ignoring_case(first_mod, mod.text)) {
+      return {mod.game, GameSource::kTbMod, tb_mod};
+    }
+  }
+  // "builtin:Quake.fgd", "external:C:/Quake/pd/pd_300.fgd": the file's name.
+  std::string_view file = tb_def;
+  std::size_t separator = file.find_last_of("/\\:");
+  if (separator != std::string_view::npos) file = file.substr(separator + 1);
+  if (ends_with_ignoring_case(file, ".fgd")) {
+    std::string_view stem = file.substr(0, file.size() - 4);
+    for (const DefinitionsName& definitions : kDefinitionsNames) {
+      if (definitions.whole ? equals_ignoring_case(stem, definitions.start)
+                            : starts_with_ignoring_case(stem, definitions.start)) {
+        return {definitions.game, GameSource::kTbDef, tb_def};
+      }
+    }
+  }
+  return {kQuakeGame, GameSource::kDefault, ""};
+}
+
+const char* game_source_name(GameSource from) {
+  switch (from) {
+    case GameSource::kOption: return "option";
+    case GameSource::kTbMod: return "_tb_mod";
+    case GameSource::kTbDef: return "_tb_def";
+    case GameSource::kDefault: break;
+  }
+  return "default";
+}
+
+ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
+  const std::int32_t flags = kind.spawnflags | (game.quothflags ? kind.numbers.value(kQuothFlagsKey) : 0);
+  std::int32_t not_in_coop = game.not_in_coop, coop_only = game.coop_only;
+  for (const CoopBitsOfClass* c = game.coop_bits_of_class; c != nullptr && c->classname != nullptr; ++c) {
+    if (kind.classname == c->classname) {
+      not_in_coop = c->not_in_coop;
+      coop_only = c->coop_only;
+    }
+  }
+  const bool inhibited = applies_to(game, kind.classname);
+  ModeMask placed = 0;
+  for (int m = 0; m < kGameModeCount; ++m) {
+    const PlayModeInfo& mode = kGameModes[m];
+    const std::int32_t skill_bit = mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
+    if (flags & (mode.deathmatch ? kNotDeathmatch : skill_bit)) continue;
+    if (inhibited) {
+      if (mode.coop && (flags & not_in_coop)) continue;
+      if (!mode.coop && (flags & coop_only)) continue;
+      if (!mode.coop && !mode.deathmatch && (flags & game.not_in_single_player)) continue;
+      if (!mode.deathmatch && mode.skill == 2 && (flags & game.not_on_hard_only)) continue;
+      if (!mode.deathmatch && mode.skill == 3 && (flags & game.not_on_nightmare_only)) continue;
+    }
+    if (game.keys_of_arcane_dimensions) {
+      if (kind.numbers.value(kNightmareKey) == 1 && mode.skill < 3) continue;
+      const std::int32_t cooponly = kind.numbers.value(kCoopOnlyKey);
+      if ((cooponly == 1 && !mode.coop) || (cooponly == -1 && mode.coop)) continue;
+    }
+    placed |= 1u << m;
+  }
+  return placed;
+}
+
+Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, ModeMask targeted) {
+  const bool pacifist = game.pacifist != nullptr && kind.classname == game.pacifist;
+  if (!pacifist && !is_monster(kind.classname)) return {};
+  const std::int32_t flags = kind.spawnflags;
+  if (kind.classname == "monster_zombie" && (flags & game.crucified_zombie)) return {};
+  if (game.keys_of_arcane_dimensions &&
+      (kind.numbers.value(kNoMonsterCountKey) > 0 || kind.numbers.value(kDelayMonsterCountKey) > 0)) {
+    return {};
+  }
+  const bool triggered = (flags & game.spawn_triggered) != 0;
+  const bool counts_on_spawn = (flags & game.count_on_spawn) != 0;
+  if (pacifist ? triggered || !counts_on_spawn
+               : triggered ? counts_on_spawn : (flags & game.spawner) != 0 && !counts_on_spawn) {
+    return {};
+  }
+  ModeMask modes = placed & ~(1u << kDeathmatch);
+  if (flags & game.counted_only_if_targeted) modes &= targeted;
+  return {kind.classname == "monster_fish" ? game.fish_kills : 1, modes};
+}
+
+bool needs_targeters(std::string_view classname, std::int32_t spawnflags) {
+  static const std::int32_t bits = [] {
+    std::int32_t any = 0;
+    for (const GameRules& game : kGames) any |= game.counted_only_if_targeted;
+    return any;
+  }();
+  return (spawnflags & bits) != 0 && is_monster(classname);
+}
+
+bool placement_depends_on_game(std::int32_t spawnflags, const EntityNumbers& numbers) {
+  static const std::int32_t bits = [] {
+    std::int32_t any = 0;
+    for (const GameRules& game : kGames) {
+      any |= game.not_in_coop | game.coop_only | game.not_in_single_player | game.not_on_hard_only |
+             game.not_on_nightmare_only;
+      for (const CoopBitsOfClass* c = game.coop_bits_of_class; c != nullptr && c->classname != nullptr; ++c) {
+        any |= c->not_in_coop | c->coop_only;
+      }
+    }
+    return any;
+  }();
+  constexpr unsigned kPlacingKeys = 1u << kNightmareKey | 1u << kCoopOnlyKey | 1u << kQuothFlagsKey;
+  return (spawnflags & bits) != 0 || (numbers.given & kPlacingKeys) != 0;
+}
+
+bool is_secret(const EntityKind& kind) { return kind.classname == "trigger_secret"; }
+
+}  // namespace tallymap

@@ -1,0 +1,41 @@
+// The nine play modes in which a game places a map's entities: four
+// skills in single player, the same four in coop, and deathmatch. Every
+// nine-count list of the data output stands in this order.
+#pragma once
+
+namespace tallymap {
+
+struct PlayModeInfo {
+  const char* name;  // as the data output names it
+  // The skill cvar in the mode. The engine ignores the skill bits in
+  // deathmatch; a game's own skill tests read the cvar there too, whose
+  // default is 1.
+  int skill;
+  bool coop;
+  bool deathmatch;
+};
+
+#define TALLYMAP_PLAY_MODES(MODE)                                                           \
+  MODE(kEasy, "easy", 0, false, false) MODE(kNormal, "normal", 1, false, false)              \
+  MODE(kHard, "hard", 2, false, false) MODE(kNightmare, "nightmare", 3, false, false)        \
+  MODE(kCoopEasy, "coop_easy", 0, true, false) MODE(kCoopNormal, "coop_normal", 1, true, false) \
+  MODE(kCoopHard, "coop_hard", 2, true, false) MODE(kCoopNightmare, "coop_nightmare", 3, true, false) \
+  MODE(kDeathmatch, "deathmatch", 1, false, true)
+
+#define TALLYMAP_MODE_NAME(name, text, skill, coop, deathmatch) name,
+enum GameMode { TALLYMAP_PLAY_MODES(TALLYMAP_MODE_NAME) kGameModeCount };
+#undef TALLYMAP_MODE_NAME
+
+#define TALLYMAP_MODE_INFO(name, text, skill, coop, deathmatch) {text, skill, coop, deathmatch},
+inline constexpr PlayModeInfo kGameModes[kGameModeCount] = {TALLYMAP_PLAY_MODES(TALLYMAP_MODE_INFO)};
+#undef TALLYMAP_MODE_INFO
+
+// The report's four columns as modes of the nine: single player on easy,
+// normal and hard, and deathmatch.
+inline constexpr GameMode kReportColumnModes[] = {kEasy, kNormal, kHard, kDeathmatch};
+
+// A set of modes, a bit each.
+using ModeMask = unsigned;
+constexpr ModeMask kEveryMode = (1u << kGameModeCount) - 1;
+
+}  // namespace tallymap
