@@ -27,6 +27,7 @@
 #include "scan/map_scanner_internal.h"
 #include "tally/tally_store.h"
 #include "support/compiled_map.h"
+#include "support/scan_text.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ std::string report_of(const tallymap::TallyStore& store);
 
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
   tallymap::TallyStore store;
+  store.counts_classes = true;  // what the rules count from, too
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   if (every_line) {
     // Kept from one input to the next, so that its blocks are allocated
@@ -63,8 +65,10 @@ std::string report_of(const tallymap::TallyStore& store) {
   tallymap::write_report_header(report, "FUZZ.MAP", store.world, date);
   tallymap::write_report_body(report, store);
   if (!tallymap::flush_report_stream(report)) std::abort();
-  // And what only the data output shows: the rest of a long world value.
+  // And what only the data output shows: the rest of a long world value,
+  // and what the games' rules count from.
   for (const tallymap::WorldField& field : tallymap::kWorldFields) out += "|" + store.world.*field.rest;
+  out += tallymap::testing::describe_rules_data(store);
   return out;
 }
 
@@ -106,6 +110,7 @@ std::string compiled_report(const std::string& file) {
   tallymap::MapInput input;
   if (!tallymap::open_map_input(input, map)) return "";
   tallymap::TallyStore store;
+  store.counts_classes = true;  // what the rules count from, too
   if (!tallymap::scan_map(tallymap::read_map_input, &input, store, 4096)) return "";
   return report_of(store);
 }
@@ -115,6 +120,7 @@ std::string chunked_report(const std::uint8_t* data, std::size_t size, const tal
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
   tallymap::TallyStore store;
+  store.counts_classes = true;  // what the rules count from, too
   if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();
   return report_of(store);
 }

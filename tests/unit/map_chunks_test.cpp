@@ -116,6 +116,15 @@ const FoldCase kFoldCases[] = {
      "{\n\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(300, 'w') + "\"\n\"message\" \"" +
          std::string(600, 'm') + "monster_dog\" \"x\"\n\"sounds\" \"" + std::string(252, 's') + "\"\n}\n"
          "{\n\"classname\" \"worldspawn\"\n}\n"},
+    // The keys that games' rules read carry across a cut as spawnflags do;
+    // an empty number reads 0, a later value replaces.
+    {"rule keys before a brush and after it",
+     "{\n\"classname\" \"worldspawn\"\n\"_tb_mod\" \"copper\"\n}\n"
+     "{\n\"classname\" \"monster_ogre\"\n\"nightmare\" \"1\"\n\"targetname\" \"a\"\n\"spawnflags\" \"8\"\n"
+     "{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n\"cooponly\" \"\"\n\"targetname2\" \"b\"\n}\n"
+     "{\n\"classname\" \"trigger_once\"\n\"target\" \"a\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n"
+     "\"target\" \"b\"\n\"quothflags\" \"4096\"\n}\n"
+     "{\n\"classname\" \"weapon_nailgun\"\n\"spawnflags\" \"4096\"\n}\n"},
     {"coop spawns and secrets", "{\n\"classname\" \"info_player_coop\"\n}\n{\n\"classname\" \"trigger_secret\"\n}\n"},
     {"no line end at the end", "{\n\"classname\" \"monster_dog\"\n}"},
 };
