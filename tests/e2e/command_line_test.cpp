@@ -123,6 +123,16 @@ const CommandCase kCommandCases[] = {
      kBannerLines + missing(std::string(300, 'N') + ".MAP"),
      // The Windows C runtime gives ENOENT for a name the system cannot take.
      testing::reason_line(std::string(300, 'n') + ".map", testing::kOnWindows ? ENOENT : ENAMETOOLONG), 255, {}},
+    {"a game by name", {"--game", "copper", "a"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev"), "", 0,
+     {{"a.lev", "a.map"}}},
+    {"a game joined to its option", {"--game=ad", "a"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev"), "", 0,
+     {{"a.lev", "a.map"}}},
+    {"a game no one knows", {"--game", "doom", "a"}, {"a.map"},
+     kBannerLines + "ERROR: option \"--game\" needs the name of a game that tallymap --help lists.\n" + kUsage,
+     "tallymap: --game: needs the name of a game that tallymap --help lists; try tallymap --help\n", 255, {}},
+    {"two games", {"--game", "ad", "--game", "mg1", "a"}, {"a.map"},
+     kBannerLines + "ERROR: option \"--game\" can be given only once.\n" + kUsage,
+     "tallymap: --game: can be given only once; try tallymap --help\n", 255, {}},
     {"version", {"--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
     {"version after a map", {"a", "--version"}, {"a.map"}, "tallymap " TALLYMAP_VERSION "\n", "", 0, {}},
 };

@@ -151,7 +151,12 @@ TEST(Json, TheDocumentOfARunWithTotals) {
   write_file(dir / "b.map", entity("\"classname\" \"worldspawn\"\n\"message\" \"B\"\n") +
                                 entity("\"classname\" \"monster_dog\"\n\"spawnflags\" \"768\"\n") +
                                 entity("\"classname\" \"trigger_secret\"\n"));
-  auto result = run_program(testing::kBinary, {"--json", "out.json", "a", "gone", "b"}, dir.path());
+  // A map for Copper, told by its worldspawn: its ogre only in coop, its
+  // fish once.
+  write_file(dir / "c.map", entity("\"classname\" \"worldspawn\"\n\"_tb_mod\" \"copper;jam\"\n") +
+                                entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"4096\"\n") +
+                                entity("\"classname\" \"monster_fish\"\n"));
+  auto result = run_program(testing::kBinary, {"--json", "out.json", "a", "gone", "b", "c"}, dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.errors, testing::reason_line("gone.map", ENOENT));
   std::string expected;
