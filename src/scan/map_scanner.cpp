@@ -267,6 +267,18 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
   chunk.keys_set = 0;
 }
 
+// The first bytes of the keys that games' rules read.
+struct KeyStarts {
+  bool of[256] = {};
+};
+constexpr KeyStarts make_key_starts() {
+  KeyStarts starts;
+  for (const EntityKeyInfo& info : kEntityKeys) starts.of[static_cast<unsigned char>(info.text[0])] = true;
+  return starts;
+}
+constexpr KeyStarts kKeyStarts = make_key_starts();
+constexpr const bool (&kStartsEntityKey)[256] = kKeyStarts.of;
+
 // A key that a game's rules read (rules/entity_keys.h): its value replaces
 // the entity's last one. The key is the text between the line's first two
 // double quotes, the first of them at the line's start after its indent,
@@ -282,9 +294,15 @@ void take_entity_key(ScanState& state, const char* text, std::size_t size) {
   const std::size_t key_end = next_quote(text, key_begin, size);
   if (key_end >= size) return;
   const std::size_t length = key_end - key_begin;
+  // Most key lines are none of these ("classname", "origin"): their first
+  // byte, then their length, sends them on at once.
+  if (length == 0 || !kStartsEntityKey[static_cast<unsigned char>(text[key_begin])]) return;
   for (int k = 0; k < kEntityKeyCount; ++k) {
     const EntityKeyInfo& info = kEntityKeys[k];
-    if (info.length != length || std::memcmp(info.text, text + key_begin, length) != 0) continue;
+    if (info.length != length || info.text[0] != text[key_begin] ||
+        std::memcmp(info.text, text + key_begin, length) != 0) {
+      continue;
+    }
     const std::size_t quote = next_quote(text, key_end + 1, size);
     const std::size_t from = quote < size ? quote + 1 : size;
     PendingEntity& pending = state.pending;
