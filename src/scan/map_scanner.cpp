@@ -282,8 +282,8 @@ constexpr const bool (&kStartsEntityKey)[256] = kKeyStarts.of;
 // A key that a game's rules read (rules/entity_keys.h): its value replaces
 // the entity's last one. The key is the text between the line's first two
 // double quotes, the first of them at the line's start after its indent,
-// and the value begins after the next quote, as for the property keys. A number key without a number reads 0, as the engines
-// parse one.
+// and the value begins after the next quote, as for the property keys. A
+// number key without a number reads 0, as the engines parse one.
 void take_entity_key(ScanState& state, const char* text, std::size_t size) {
   // Key lines begin with their quote, after any indent; a brush face's
   // plane begins with "(", and the line is left at its first bytes.
