@@ -26,6 +26,8 @@ enum class EntityKeyKind {
   KEY(kDelayMonsterCountKey, "delaymonstercount", kNumber)                                          \
   /* Quoth 2: the Appearflags of its entity definitions (Quoth2.fgd) */                            \
   KEY(kQuothFlagsKey, "quothflags", kNumber)                                                        \
+  /* Copper: how many monsters a trigger-spawned one spawns, monsters.qc:74-80, 95-129 */          \
+  KEY(kCountKey, "count", kNumber)                                                                  \
   /* Names, and the keys that reach them: progs_dump 3, subs.qc SUB_IsTargeted, SUB_FieldIsTargeted */ \
   KEY(kTargetnameKey, "targetname", kName)                                                          \
   KEY(kTargetname2Key, "targetname2", kName)                                                        \
@@ -55,7 +57,7 @@ inline constexpr EntityKeyInfo kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_K
 
 // The numbers come first in the list, so that their values stand in a
 // small array of their own.
-constexpr int kNumberKeyCount = kQuothFlagsKey + 1;
+constexpr int kNumberKeyCount = kCountKey + 1;
 static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
                   kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
               "the number keys first");

@@ -9,6 +9,10 @@ void add_modes(ModeCounts& into, ModeMask modes, std::int64_t count) {
   }
 }
 
+void add_kills(ModeCounts& into, const Kills& kills, std::int64_t count) {
+  for (int m = 0; m < kGameModeCount; ++m) into.counts[m] += kills.each[m] * count;
+}
+
 }  // namespace
 
 GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option) {
@@ -45,19 +49,17 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
     const ModeMask placed = placed_modes(game, kind);
     add_modes(counts.classes[kind.classname], placed, count);
     if (is_secret(kind)) add_modes(counts.secrets, placed, count);
-    // Those whose kill waits on their targeters are counted one by one below.
-    if (needs_targeters(kind)) continue;
-    const Kills kills = kills_of(game, kind, placed, 0);
-    add_modes(counts.kills, kills.modes, count * kills.each);
+    // Those whose kill depends on their names are counted one by one below.
+    if (needs_names(kind)) continue;
+    add_kills(counts.kills, kills_of(game, kind, placed, Names{}), count);
   }
-  for (const TargetedMonster& monster : store.targeted) {
-    ModeMask reached = 0;
+  for (const NamedMonster& monster : store.named) {
+    Names names{monster.named, 0};
     for (const std::string& name : monster.names) {
       auto found = targeted.find(name);
-      if (found != targeted.end()) reached |= found->second;
+      if (found != targeted.end()) names.targeted |= found->second;
     }
-    const Kills kills = kills_of(game, monster.kind, placed_modes(game, monster.kind), reached);
-    add_modes(counts.kills, kills.modes, kills.each);
+    add_kills(counts.kills, kills_of(game, monster.kind, placed_modes(game, monster.kind), names), 1);
   }
 }
 

@@ -32,29 +32,32 @@ const GameRules kGames[kGameCount] = {
     // crucified zombie never reaches walkmonster_start (zombie.qc:71,
     // 526-532); monsters remove themselves in deathmatch (zombie.qc:490,
     // fish.qc:176).
-    {"quake", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 2, 1, 0, 0, 0, 0, nullptr},
+    {"quake", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 2, 1, 0, 0, false, 0, 0, 0, nullptr},
     // The 2021 rerelease: the base game's rules with the fish counted once,
     // in swimmonster_start alone (quake-rerelease-qc quakec/monsters.qc:
     // 213-265); the crucified zombie as before (quakec/monsters/zombie.qc:72,
     // 540-544).
-    {"rerelease", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+    {"rerelease", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, false, 0, 0, 0, nullptr},
     // progs_dump 3: SUB_Inhibit on every entity (qc/newflags.qc:61-64,
     // 117-153): 4096 not in coop, 8192 not in single player, 32768 not on
     // hard only and 65536 not on nightmare only, the skill bits ignored in
     // deathmatch. A trigger-spawned monster (bit 8) is removed, uncounted,
     // unless something targets it (qc/monsters.qc:78-106, subs.qc:
     // SUB_IsTargeted); the fish counts once (qc/monsters.qc:505-518).
-    {"progs_dump", 4096, 0, 8192, 32768, 65536, nullptr, nullptr, false, false, 1, 1, 8, 0, 0, 0, nullptr},
+    {"progs_dump", 4096, 0, 8192, 32768, 65536, nullptr, nullptr, false, false, 1, 1, 8, 0, false, 0, 0, 0, nullptr},
     // Copper: SUB_ShouldSpawn on every entity (subs.qc:117-137, constants.qc:
     // 119-124): 4096 coop only, 8192 not in coop; both set keep an entity
     // out of every mode, with a warning. A zombie's bit 1 is its crucified
-    // one (m_zombie.qc:630-645); monster_start counts a fish once.
-    {"copper", 8192, 4096, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+    // one (m_zombie.qc:630-645, 728-765); each monster adds one, a fish too
+    // (m_fish.qc:392-393). A trigger-spawned monster (16) without a
+    // targetname is removed, and one with it adds its `count` at the start
+    // (monsters.qc:95-129, 144-160).
+    {"copper", 8192, 4096, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 16, true, 0, 0, 0, nullptr},
     // Quoth 2: its progs are not public. Its entity definitions give the
     // quothflags key, 4096 not in coop and 8192 only in coop, ORed into the
     // spawnflags (TrenchBroom's Quoth2.fgd, the Appearflags base class).
     // The kill total is taken as the base game's.
-    {"quoth", 4096, 8192, 0, 0, 0, nullptr, nullptr, false, true, 2, 1, 0, 0, 0, 0, nullptr},
+    {"quoth", 4096, 8192, 0, 0, 0, nullptr, nullptr, false, true, 2, 1, 0, 0, false, 0, 0, 0, nullptr},
     // Alkaline: SUB_InitEntity (subs.qc:6-28, defs_consts.qc:285-299): 4096
     // not in coop, 8192 only in coop (16384 and 32768 on trigger_relay).
     // monster_start (monsters.qc:155-175): a trigger-spawned monster (64)
@@ -63,19 +66,21 @@ const GameRules kGames[kGameCount] = {
     // A pacifist counts only on count-on-spawn, never when trigger-spawned
     // (monsters.qc:177-197; misc_scientist.qc:339-405). A crucified zombie
     // never reaches walkmonster_start (monsters/zombie.qc:505-510).
-    {"alkaline", 4096, 8192, 0, 0, 0, kAlkalineCoopBits, nullptr, false, false, 1, 1, 0, 64, 32768, 262144,
-     "misc_scientist"},
+    {"alkaline", 4096, 8192, 0, 0, 0, kAlkalineCoopBits, nullptr, false, false, 1, 1, 0, 0, false, 64, 32768,
+     262144, "misc_scientist"},
     // Arcane Dimensions: the keys nightmare 1 (nightmare only) and cooponly
     // 1 or -1 (subs_soc.qc:503-525 check_nightmare, 528-550 check_coop);
     // nomonstercount and delaymonstercount above 0 keep a monster out of the
     // total (monsters.qc:1168-1177), and a crucified zombie sets
     // nomonstercount itself (mon_zombie.qc:600-609); monsters remove
-    // themselves in deathmatch (monsters.qc:1103-1106).
-    {"ad", 0, 0, 0, 0, 0, nullptr, nullptr, true, false, 1, 1, 0, 0, 0, 0, nullptr},
+    // themselves in deathmatch (monsters.qc:1103-1106). A delayed spawn (64)
+    // without a targetname is removed uncounted (monsters.qc:1158-1163,
+    // defscustom.qc:832).
+    {"ad", 0, 0, 0, 0, 0, nullptr, nullptr, true, false, 1, 1, 0, 64, false, 0, 0, 0, nullptr},
     // MG1, the 2021 expansion: COOP_ONLY 32768 and NOT_IN_COOP 131072
     // (quakec_mg1/defs.qc:831-835, subs.qc:61-68) on monsters, items and
     // triggers; InitMonster counts each monster once (monsters.qc:235-263).
-    {"mg1", 131072, 32768, 0, 0, 0, nullptr, kMg1InhibitedPrefixes, false, false, 1, 1, 0, 0, 0, 0, nullptr},
+    {"mg1", 131072, 32768, 0, 0, 0, nullptr, kMg1InhibitedPrefixes, false, false, 1, 1, 0, 0, false, 0, 0, 0, nullptr},
 };
 
 namespace {
@@ -210,7 +215,7 @@ ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
   return placed;
 }
 
-Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, ModeMask targeted) {
+Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, const Names& names) {
   const bool pacifist = game.pacifist != nullptr && kind.classname == game.pacifist;
   if (!pacifist && !is_monster(kind.classname)) return {};
   const std::int32_t flags = kind.spawnflags;
@@ -226,14 +231,33 @@ Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, M
     return {};
   }
   ModeMask modes = placed & ~(1u << kDeathmatch);
-  if (flags & game.counted_only_if_targeted) modes &= targeted;
-  return {kind.classname == "monster_fish" ? game.fish_kills : 1, modes};
+  if (flags & game.counted_only_if_targeted) modes &= names.targeted;
+  std::int64_t each = kind.classname == "monster_fish" ? game.fish_kills : 1;
+  std::int64_t in_coop = each;
+  if (flags & game.removed_unless_named) {
+    if (!names.named) return {};
+    if (game.counts_by_count_key) {
+      // Copper's monster_spawnsetup and monster_spawnsetup_go, as written:
+      // any other count, negative ones too, is added as it stands.
+      const std::int64_t count = kind.numbers.value(kCountKey);
+      each = in_coop = count == 0 ? 1 : count == -1 ? 0 : count;
+      if (count == -4) {
+        each = 1;
+        in_coop = 0;
+      }
+    }
+  }
+  Kills kills;
+  for (int m = 0; m < kGameModeCount; ++m) {
+    if (modes & (1u << m)) kills.each[m] = kGameModes[m].coop ? in_coop : each;
+  }
+  return kills;
 }
 
-bool needs_targeters(std::string_view classname, std::int32_t spawnflags) {
+bool needs_names(std::string_view classname, std::int32_t spawnflags) {
   static const std::int32_t bits = [] {
     std::int32_t any = 0;
-    for (const GameRules& game : kGames) any |= game.counted_only_if_targeted;
+    for (const GameRules& game : kGames) any |= game.counted_only_if_targeted | game.removed_unless_named;
     return any;
   }();
   return (spawnflags & bits) != 0 && is_monster(classname);

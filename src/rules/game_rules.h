@@ -44,6 +44,14 @@ struct GameRules {
   int fish_kills;
   std::int32_t crucified_zombie;
   std::int32_t counted_only_if_targeted;  // progs_dump's trigger-spawned monsters
+  // A trigger-spawned monster without a targetname, which the game removes
+  // uncounted (Copper's, Arcane Dimensions' delayed spawn).
+  std::int32_t removed_unless_named;
+  // Copper: such a monster's `count` key is how many it spawns, all
+  // counted at the start: none given is one, -1 none (counted as they
+  // spawn), -4 one in single player and none in coop (one a player, as
+  // they spawn).
+  bool counts_by_count_key;
   std::int32_t spawn_triggered;           // Alkaline's
   std::int32_t count_on_spawn;            // Alkaline's: counted when it spawns
   std::int32_t spawner;                   // Alkaline's: spawns others, no kill itself
@@ -78,19 +86,24 @@ const char* game_source_name(GameSource from);
 ModeMask placed_modes(const GameRules& game, const EntityKind& kind);
 
 // What a placed entity of `kind` adds to the kill total at the map's start
-// in the modes of `placed`: how many kills, and in which modes. Monsters
-// leave deathmatch; `targeted` gives the modes in which something targets
-// the entity, for the game's monsters that count only then.
-struct Kills {
-  int each = 0;
-  ModeMask modes = 0;
+// in the modes of `placed`: how many kills in each mode. Monsters leave
+// deathmatch. For the monsters that some game counts only by their names
+// (needs_names), `names` tells whether the entity has a targetname and in
+// which modes something targets it.
+struct Names {
+  bool named = false;
+  ModeMask targeted = 0;
 };
-Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, ModeMask targeted);
+struct Kills {
+  std::int64_t each[kGameModeCount] = {};
+};
+Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, const Names& names);
 
-// Whether an entity of this class and spawnflags needs to know who targets
-// it to be counted: the only entities whose names the scan keeps.
-bool needs_targeters(std::string_view classname, std::int32_t spawnflags);
-inline bool needs_targeters(const EntityKind& kind) { return needs_targeters(kind.classname, kind.spawnflags); }
+// Whether some game counts an entity of this class and spawnflags by its
+// names and those that target it: the only entities whose names the scan
+// keeps.
+bool needs_names(std::string_view classname, std::int32_t spawnflags);
+inline bool needs_names(const EntityKind& kind) { return needs_names(kind.classname, kind.spawnflags); }
 
 // Whether some game places an entity of these spawnflags and number keys
 // otherwise than the engine's bits alone would: the entities of the report's

@@ -241,7 +241,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   for (const auto& [kind, count] : chunk.store.kinds) store.kinds[kind] += count;
   for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
   for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
-  for (TargetedMonster& monster : chunk.store.targeted) store.targeted.push_back(std::move(monster));
+  for (NamedMonster& monster : chunk.store.named) store.named.push_back(std::move(monster));
   if (chunk.store.game_keys_seen) {
     store.game_keys_seen = true;
     store.tb_mod = chunk.store.tb_mod;

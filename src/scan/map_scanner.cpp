@@ -95,7 +95,7 @@ EntityKind kind_of(const EntityKindView& view) {
 }
 
 // What the rules of any game will count of a whole entity: its kind, the
-// names its target keys give, and its own names where its kill waits on
+// names its target keys give, and its own names where its kill depends on
 // them.
 void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyStore& store) {
   auto entry = store.kinds.find(view);
@@ -108,15 +108,15 @@ void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyS
     if (named == store.targeters.end()) named = store.targeters.emplace(std::string(pending.text(key)), std::set<EntityKind>{}).first;
     if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
   }
-  if (needs_targeters(view.classname, view.spawnflags)) {
-    TargetedMonster monster{entry->first, {}};
+  if (needs_names(view.classname, view.spawnflags)) {
+    NamedMonster monster{entry->first, !pending.text(kTargetnameKey).empty(), {}};
     for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
       const auto key = static_cast<EntityKey>(k);
       if (kEntityKeys[k].kind == EntityKeyKind::kName && !pending.text(key).empty()) {
         monster.names.emplace_back(pending.text(key));
       }
     }
-    store.targeted.push_back(std::move(monster));
+    store.named.push_back(std::move(monster));
   }
 }
 

@@ -244,10 +244,11 @@ using RowKindCounts = std::map<RowKind, std::int64_t>;
 // one of those kinds is placed.
 using TargeterKinds = std::map<std::string, std::set<EntityKind>, std::less<>>;
 
-// A monster that some game counts only when something targets it, with
-// the names that reach it.
-struct TargetedMonster {
+// A monster that some game counts only by its names: whether it has a
+// targetname, and every name that a target key may reach it by.
+struct NamedMonster {
   EntityKind kind;
+  bool named = false;
   std::vector<std::string> names;
 };
 
@@ -277,13 +278,13 @@ struct TallyStore {
   // file that holds none is most likely no map at all.
   std::uint64_t entity_count = 0;
   WorldInfo world;
-  // The kinds, the target names and the targeted monsters are kept only
+  // The kinds, the target names and the named monsters are kept only
   // when asked for (the data output, the summary): a hostile map of a
   // million names would otherwise cost a million entries in every run.
   bool counts_classes = false;
   KindCounts kinds;
   TargeterKinds targeters;
-  std::vector<TargetedMonster> targeted;
+  std::vector<NamedMonster> named;
   // Rows whose game is yet to be known (RowKind); always kept, few.
   RowKindCounts row_kinds;
   // The worldspawn's _tb_mod and _tb_def, which tell the map's game.

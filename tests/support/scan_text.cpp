@@ -93,10 +93,10 @@ std::string describe_rules_data(const TallyStore& store) {
     out << ' ' << name << ':';
     for (const EntityKind& kind : kinds) out << kind_text(kind) << ',';
   }
-  // The targeted monsters in order: the fold keeps the map's order.
-  out << "\ntargeted";
-  for (const TargetedMonster& monster : store.targeted) {
-    out << ' ' << kind_text(monster.kind) << ':';
+  // The named monsters in order: the fold keeps the map's order.
+  out << "\nnamed";
+  for (const NamedMonster& monster : store.named) {
+    out << ' ' << kind_text(monster.kind) << (monster.named ? ":named:" : ":");
     for (const std::string& name : monster.names) out << name << ',';
   }
   out << "\nrow kinds";

@@ -37,7 +37,7 @@ std::string random_map_bytes(unsigned seed, std::size_t size);
 std::string describe(const TallyStore& store);
 
 // What the store keeps for the games' rules: the kinds, the target names,
-// the targeted monsters, the rows whose game is yet to be known, and the
+// the named monsters, the rows whose game is yet to be known, and the
 // worldspawn's game keys, as text.
 std::string describe_rules_data(const TallyStore& store);
 
