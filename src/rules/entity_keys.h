@@ -28,6 +28,8 @@ enum class EntityKeyKind {
   KEY(kQuothFlagsKey, "quothflags", kNumber)                                                        \
   /* Copper: how many monsters a trigger-spawned one spawns, monsters.qc:74-80, 95-129 */          \
   KEY(kCountKey, "count", kNumber)                                                                  \
+  /* Alkaline: how many monsters a spawner spawns, counted at the start, monsters.qc:505-509 */     \
+  KEY(kTotalSpawnCountKey, "totalspawncount", kNumber)                                              \
   /* Names, and the keys that reach them: progs_dump 3, subs.qc SUB_IsTargeted, SUB_FieldIsTargeted */ \
   KEY(kTargetnameKey, "targetname", kName)                                                          \
   KEY(kTargetname2Key, "targetname2", kName)                                                        \
@@ -57,7 +59,7 @@ inline constexpr EntityKeyInfo kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_K
 
 // The numbers come first in the list, so that their values stand in a
 // small array of their own.
-constexpr int kNumberKeyCount = kCountKey + 1;
+constexpr int kNumberKeyCount = kTotalSpawnCountKey + 1;
 static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
                   kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
               "the number keys first");

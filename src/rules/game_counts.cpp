@@ -48,7 +48,7 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
   for (const auto& [kind, count] : store.kinds) {
     const ModeMask placed = placed_modes(game, kind);
     add_modes(counts.classes[kind.classname], placed, count);
-    if (is_secret(kind)) add_modes(counts.secrets, placed, count);
+    add_modes(counts.secrets, secret_modes(game, kind, placed), count);
     // Those whose kill depends on their names are counted one by one below.
     if (needs_names(kind)) continue;
     add_kills(counts.kills, kills_of(game, kind, placed, Names{}), count);

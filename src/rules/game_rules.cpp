@@ -23,65 +23,139 @@ const CoopBitsOfClass kAlkalineCoopBits[] = {{"trigger_relay", 16384, 32768}, {n
 // items.qc:89-93, triggers.qc:229-231 (trigger_secret), subs.qc:76-78.
 const char* const kMg1InhibitedPrefixes[] = {"monster_", "item_", "weapon_", "trigger_", nullptr};
 
+// Copper counts three classes of secret, none in deathmatch, and a super
+// secret (2) only once it is found (triggers.qc:12, 614-622, 670-749).
+const char* const kCopperSecrets[] = {"trigger_secret", "target_secret", "trigger_secret_box", nullptr};
+
+// Alkaline's turret never calls monster_start nor counts itself
+// (monsters/monster_turret.qc:333-392).
+const char* const kAlkalineNoKills[] = {"monster_turret", nullptr};
+
+// Arcane Dimensions' boss wave targets are points, no monsters
+// (mon_bosseidolon.qc:1115-1122, mon_bossicegolem.qc:1184-1191).
+const char* const kArcaneDimensionsNoKills[] = {"monster_eidolon_wavetrig", "monster_icegolem_wavetrig", nullptr};
+
+// The rows. Each starts from the base game's rules and sets what the game
+// does otherwise.
+
+// The base game. Bits: the engine's alone. Kills: each monster counts in
+// walkmonster_start and its kin, but a fish counts twice, once more in
+// swimmonster_start_go (Quake-Tools qcc/v101qc/monsters.qc:203-252); a
+// crucified zombie never reaches walkmonster_start (zombie.qc:71,
+// 526-532); monsters remove themselves in deathmatch (zombie.qc:490,
+// fish.qc:176). Secrets: each trigger_secret counts at its spawn, in every
+// mode (triggers.qc:214-216).
+constexpr GameRules quake_rules() {
+  GameRules game{"quake"};
+  game.fish_kills = 2;
+  return game;
+}
+
+// The 2021 rerelease: the base game's rules with the fish counted once, in
+// swimmonster_start alone (quake-rerelease-qc quakec/monsters.qc:213-265);
+// the crucified zombie as before (quakec/monsters/zombie.qc:72, 540-544).
+constexpr GameRules rerelease_rules() { return GameRules{"rerelease"}; }
+
+// progs_dump 3: SUB_Inhibit on every entity (qc/newflags.qc:61-64,
+// 117-153), the skill bits ignored in deathmatch. The fish counts once
+// (qc/monsters.qc:505-518).
+constexpr GameRules progs_dump_rules() {
+  GameRules game{"progs_dump"};
+  game.not_in_coop = 4096;
+  game.not_in_single_player = 8192;
+  game.not_on_hard_only = 32768;
+  game.not_on_nightmare_only = 65536;
+  // A trigger-spawned monster (8) is removed, uncounted, unless something
+  // targets it (qc/monsters.qc:78-106, subs.qc SUB_IsTargeted).
+  game.counted_only_if_targeted = 8;
+  return game;
+}
+
+// Copper: SUB_ShouldSpawn on every entity (subs.qc:117-137, constants.qc:
+// 119-124); both bits set keep an entity out of every mode, with a
+// warning. A zombie's bit 1 is its crucified one (m_zombie.qc:630-645,
+// 728-765); each monster adds one, a fish too (m_fish.qc:392-393).
+constexpr GameRules copper_rules() {
+  GameRules game{"copper"};
+  game.not_in_coop = 8192;
+  game.coop_only = 4096;
+  // A trigger-spawned monster (16) without a targetname is removed, and one
+  // with it adds its `count` at the start (monsters.qc:95-129, 144-160).
+  game.removed_unless_named = 16;
+  game.counts_by_count_key = true;
+  game.secret_classes = kCopperSecrets;
+  game.secrets_leave_deathmatch = true;
+  game.secret_counted_when_found = 2;
+  return game;
+}
+
+// Quoth 2: its progs are not public. Its entity definitions give the
+// quothflags key, 4096 not in coop and 8192 only in coop, ORed into the
+// spawnflags (TrenchBroom's Quoth2.fgd, the Appearflags base class). The
+// kill total is taken as the base game's.
+constexpr GameRules quoth_rules() {
+  GameRules game{"quoth"};
+  game.not_in_coop = 4096;
+  game.coop_only = 8192;
+  game.quothflags = true;
+  game.fish_kills = 2;
+  return game;
+}
+
+// Alkaline: SUB_InitEntity (subs.qc:6-28, defs_consts.qc:285-299). A
+// crucified zombie never reaches walkmonster_start (monsters/zombie.qc:
+// 505-510).
+constexpr GameRules alkaline_rules() {
+  GameRules game{"alkaline"};
+  game.not_in_coop = 4096;
+  game.coop_only = 8192;
+  game.coop_bits_of_class = kAlkalineCoopBits;
+  // monster_start (monsters.qc:155-175): a trigger-spawned monster (64)
+  // counts at the start unless it counts on spawn (32768).
+  game.spawn_triggered = 64;
+  game.count_on_spawn = 32768;
+  // A spawner (262144) never starts as a monster (monsters/dog.qc:402-408
+  // and each monster's alike): it counts its totalspawncount at the start,
+  // unless it counts on spawn (monsters.qc:505-509).
+  game.spawner = 262144;
+  // A pacifist counts only on count-on-spawn, never when trigger-spawned
+  // (monsters.qc:177-197; misc_scientist.qc:339-405).
+  game.pacifist = "misc_scientist";
+  game.no_kill_classes = kAlkalineNoKills;
+  return game;
+}
+
+// Arcane Dimensions: the keys nightmare 1 (nightmare only) and cooponly 1
+// or -1 (subs_soc.qc:503-525 check_nightmare, 528-550 check_coop);
+// nomonstercount and delaymonstercount above 0 keep a monster out of the
+// total (monsters.qc:1168-1177), and a crucified zombie sets
+// nomonstercount itself (mon_zombie.qc:600-609); monsters remove
+// themselves in deathmatch (monsters.qc:1103-1106).
+constexpr GameRules arcane_dimensions_rules() {
+  GameRules game{"ad"};
+  game.keys_of_arcane_dimensions = true;
+  // A delayed spawn (64) without a targetname is removed uncounted
+  // (monsters.qc:1158-1163, defscustom.qc:832).
+  game.removed_unless_named = 64;
+  game.no_kill_classes = kArcaneDimensionsNoKills;
+  return game;
+}
+
+// MG1, the 2021 expansion: COOP_ONLY 32768 and NOT_IN_COOP 131072
+// (quakec_mg1/defs.qc:831-835, subs.qc:61-68) on monsters, items and
+// triggers; InitMonster counts each monster once (monsters.qc:235-263).
+constexpr GameRules mg1_rules() {
+  GameRules game{"mg1"};
+  game.not_in_coop = 131072;
+  game.coop_only = 32768;
+  game.inhibited_prefixes = kMg1InhibitedPrefixes;
+  return game;
+}
+
 }  // namespace
 
-const GameRules kGames[kGameCount] = {
-    // The base game. Bits: the engine's alone. Kills: each monster counts in
-    // walkmonster_start and its kin, but a fish counts twice, once more in
-    // swimmonster_start_go (Quake-Tools qcc/v101qc/monsters.qc:203-252); a
-    // crucified zombie never reaches walkmonster_start (zombie.qc:71,
-    // 526-532); monsters remove themselves in deathmatch (zombie.qc:490,
-    // fish.qc:176).
-    {"quake", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 2, 1, 0, 0, false, 0, 0, 0, nullptr},
-    // The 2021 rerelease: the base game's rules with the fish counted once,
-    // in swimmonster_start alone (quake-rerelease-qc quakec/monsters.qc:
-    // 213-265); the crucified zombie as before (quakec/monsters/zombie.qc:72,
-    // 540-544).
-    {"rerelease", 0, 0, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 0, false, 0, 0, 0, nullptr},
-    // progs_dump 3: SUB_Inhibit on every entity (qc/newflags.qc:61-64,
-    // 117-153): 4096 not in coop, 8192 not in single player, 32768 not on
-    // hard only and 65536 not on nightmare only, the skill bits ignored in
-    // deathmatch. A trigger-spawned monster (bit 8) is removed, uncounted,
-    // unless something targets it (qc/monsters.qc:78-106, subs.qc:
-    // SUB_IsTargeted); the fish counts once (qc/monsters.qc:505-518).
-    {"progs_dump", 4096, 0, 8192, 32768, 65536, nullptr, nullptr, false, false, 1, 1, 8, 0, false, 0, 0, 0, nullptr},
-    // Copper: SUB_ShouldSpawn on every entity (subs.qc:117-137, constants.qc:
-    // 119-124): 4096 coop only, 8192 not in coop; both set keep an entity
-    // out of every mode, with a warning. A zombie's bit 1 is its crucified
-    // one (m_zombie.qc:630-645, 728-765); each monster adds one, a fish too
-    // (m_fish.qc:392-393). A trigger-spawned monster (16) without a
-    // targetname is removed, and one with it adds its `count` at the start
-    // (monsters.qc:95-129, 144-160).
-    {"copper", 8192, 4096, 0, 0, 0, nullptr, nullptr, false, false, 1, 1, 0, 16, true, 0, 0, 0, nullptr},
-    // Quoth 2: its progs are not public. Its entity definitions give the
-    // quothflags key, 4096 not in coop and 8192 only in coop, ORed into the
-    // spawnflags (TrenchBroom's Quoth2.fgd, the Appearflags base class).
-    // The kill total is taken as the base game's.
-    {"quoth", 4096, 8192, 0, 0, 0, nullptr, nullptr, false, true, 2, 1, 0, 0, false, 0, 0, 0, nullptr},
-    // Alkaline: SUB_InitEntity (subs.qc:6-28, defs_consts.qc:285-299): 4096
-    // not in coop, 8192 only in coop (16384 and 32768 on trigger_relay).
-    // monster_start (monsters.qc:155-175): a trigger-spawned monster (64)
-    // counts at the start unless it counts on spawn (32768); any other
-    // counts unless it is a spawner (262144) that does not count on spawn.
-    // A pacifist counts only on count-on-spawn, never when trigger-spawned
-    // (monsters.qc:177-197; misc_scientist.qc:339-405). A crucified zombie
-    // never reaches walkmonster_start (monsters/zombie.qc:505-510).
-    {"alkaline", 4096, 8192, 0, 0, 0, kAlkalineCoopBits, nullptr, false, false, 1, 1, 0, 0, false, 64, 32768,
-     262144, "misc_scientist"},
-    // Arcane Dimensions: the keys nightmare 1 (nightmare only) and cooponly
-    // 1 or -1 (subs_soc.qc:503-525 check_nightmare, 528-550 check_coop);
-    // nomonstercount and delaymonstercount above 0 keep a monster out of the
-    // total (monsters.qc:1168-1177), and a crucified zombie sets
-    // nomonstercount itself (mon_zombie.qc:600-609); monsters remove
-    // themselves in deathmatch (monsters.qc:1103-1106). A delayed spawn (64)
-    // without a targetname is removed uncounted (monsters.qc:1158-1163,
-    // defscustom.qc:832).
-    {"ad", 0, 0, 0, 0, 0, nullptr, nullptr, true, false, 1, 1, 0, 64, false, 0, 0, 0, nullptr},
-    // MG1, the 2021 expansion: COOP_ONLY 32768 and NOT_IN_COOP 131072
-    // (quakec_mg1/defs.qc:831-835, subs.qc:61-68) on monsters, items and
-    // triggers; InitMonster counts each monster once (monsters.qc:235-263).
-    {"mg1", 131072, 32768, 0, 0, 0, nullptr, kMg1InhibitedPrefixes, false, false, 1, 1, 0, 0, false, 0, 0, 0, nullptr},
-};
+constexpr GameRules kGames[kGameCount] = {quake_rules(),  rerelease_rules(), progs_dump_rules(),       copper_rules(),
+                                          quoth_rules(),  alkaline_rules(),  arcane_dimensions_rules(), mg1_rules()};
 
 namespace {
 
@@ -224,15 +298,22 @@ Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, c
       (kind.numbers.value(kNoMonsterCountKey) > 0 || kind.numbers.value(kDelayMonsterCountKey) > 0)) {
     return {};
   }
+  for (const char* const* c = game.no_kill_classes; c != nullptr && *c != nullptr; ++c) {
+    if (kind.classname == *c) return {};
+  }
+  std::int64_t each = kind.classname == "monster_fish" ? game.fish_kills : 1;
   const bool triggered = (flags & game.spawn_triggered) != 0;
   const bool counts_on_spawn = (flags & game.count_on_spawn) != 0;
-  if (pacifist ? triggered || !counts_on_spawn
-               : triggered ? counts_on_spawn : (flags & game.spawner) != 0 && !counts_on_spawn) {
+  if (pacifist) {
+    if (triggered || !counts_on_spawn) return {};
+  } else if (flags & game.spawner) {
+    each = kind.numbers.value(kTotalSpawnCountKey);
+    if (counts_on_spawn || each <= 0) return {};
+  } else if (triggered && counts_on_spawn) {
     return {};
   }
   ModeMask modes = placed & ~(1u << kDeathmatch);
   if (flags & game.counted_only_if_targeted) modes &= names.targeted;
-  std::int64_t each = kind.classname == "monster_fish" ? game.fish_kills : 1;
   std::int64_t in_coop = each;
   if (flags & game.removed_unless_named) {
     if (!names.named) return {};
@@ -279,6 +360,13 @@ bool placement_depends_on_game(std::int32_t spawnflags, const EntityNumbers& num
   return (spawnflags & bits) != 0 || (numbers.given & kPlacingKeys) != 0;
 }
 
-bool is_secret(const EntityKind& kind) { return kind.classname == "trigger_secret"; }
+ModeMask secret_modes(const GameRules& game, const EntityKind& kind, ModeMask placed) {
+  bool secret = game.secret_classes == nullptr && kind.classname == "trigger_secret";
+  for (const char* const* c = game.secret_classes; c != nullptr && *c != nullptr; ++c) {
+    secret = secret || kind.classname == *c;
+  }
+  if (!secret || (kind.spawnflags & game.secret_counted_when_found)) return 0;
+  return game.secrets_leave_deathmatch ? placed & ~(1u << kDeathmatch) : placed;
+}
 
 }  // namespace tallymap

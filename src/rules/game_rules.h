@@ -22,40 +22,56 @@ struct CoopBitsOfClass {
   std::int32_t coop_only;
 };
 
+// One game's rules; what a game leaves alone is the base game's rule.
 struct GameRules {
-  const char* name;  // as --game takes it
-  // Bits that the game's own code tests on every entity (or on the classes
-  // of `inhibited_prefixes`), beside the engine's 256/512/1024/2048.
-  std::int32_t not_in_coop;
-  std::int32_t coop_only;
-  std::int32_t not_in_single_player;
-  std::int32_t not_on_hard_only;       // skill 2 alone, never in deathmatch
-  std::int32_t not_on_nightmare_only;  // skill 3 alone, never in deathmatch
-  const CoopBitsOfClass* coop_bits_of_class;  // or null
+  const char* name = nullptr;  // as --game takes it
+
+  // Placement. Bits that the game's own code tests on every entity (or on
+  // the classes of `inhibited_prefixes`), beside the engine's
+  // 256/512/1024/2048.
+  std::int32_t not_in_coop = 0;
+  std::int32_t coop_only = 0;
+  std::int32_t not_in_single_player = 0;
+  std::int32_t not_on_hard_only = 0;       // skill 2 alone, never in deathmatch
+  std::int32_t not_on_nightmare_only = 0;  // skill 3 alone, never in deathmatch
+  const CoopBitsOfClass* coop_bits_of_class = nullptr;  // or null
   // Class prefixes that the bits above apply to; null for every entity.
-  const char* const* inhibited_prefixes;
+  const char* const* inhibited_prefixes = nullptr;
   // Arcane Dimensions' keys: nightmare 1 (nightmare only), cooponly 1 (coop
   // only) or -1 (not in coop), nomonstercount and delaymonstercount.
-  bool keys_of_arcane_dimensions;
-  bool quothflags;  // Quoth's key, ORed into the spawnflags
-  // The kill total: how many a placed monster_fish adds, the bit that makes
-  // a monster_zombie a crucified one (scenery, no kill), and the bits of
-  // monsters that count only when the map's start does not count them.
-  int fish_kills;
-  std::int32_t crucified_zombie;
-  std::int32_t counted_only_if_targeted;  // progs_dump's trigger-spawned monsters
+  bool keys_of_arcane_dimensions = false;
+  bool quothflags = false;  // Quoth's key, ORed into the spawnflags
+
+  // The kill total. How many a placed monster_fish adds, and the bit that
+  // makes a monster_zombie a crucified one (scenery, no kill).
+  int fish_kills = 1;
+  std::int32_t crucified_zombie = 1;
+  // progs_dump's trigger-spawned monsters, counted only if targeted.
+  std::int32_t counted_only_if_targeted = 0;
   // A trigger-spawned monster without a targetname, which the game removes
   // uncounted (Copper's, Arcane Dimensions' delayed spawn).
-  std::int32_t removed_unless_named;
+  std::int32_t removed_unless_named = 0;
   // Copper: such a monster's `count` key is how many it spawns, all
   // counted at the start: none given is one, -1 none (counted as they
   // spawn), -4 one in single player and none in coop (one a player, as
   // they spawn).
-  bool counts_by_count_key;
-  std::int32_t spawn_triggered;           // Alkaline's
-  std::int32_t count_on_spawn;            // Alkaline's: counted when it spawns
-  std::int32_t spawner;                   // Alkaline's: spawns others, no kill itself
-  const char* pacifist;  // a class counted only on count_on_spawn, never triggered; or null
+  bool counts_by_count_key = false;
+  std::int32_t spawn_triggered = 0;  // Alkaline's
+  std::int32_t count_on_spawn = 0;   // Alkaline's: counted when it spawns
+  // Alkaline's: spawns others and is no monster itself; its
+  // totalspawncount counts at the start unless it counts on spawn.
+  std::int32_t spawner = 0;
+  const char* pacifist = nullptr;  // a class counted only on count_on_spawn, never triggered
+  // Classes named monster_ that the game never counts (null-terminated),
+  // beside the monster_dead_* corpses that no game counts; or null.
+  const char* const* no_kill_classes = nullptr;
+
+  // The secret total: the classes that count a secret at the start
+  // (null-terminated; null for trigger_secret alone), whether they leave
+  // deathmatch, and the bit of a secret that counts only once it is found.
+  const char* const* secret_classes = nullptr;
+  bool secrets_leave_deathmatch = false;
+  std::int32_t secret_counted_when_found = 0;
 };
 
 // The games, in the order that --help lists them.
@@ -110,7 +126,8 @@ inline bool needs_names(const EntityKind& kind) { return needs_names(kind.classn
 // rows whose counting waits for the map's game.
 bool placement_depends_on_game(std::int32_t spawnflags, const EntityNumbers& numbers);
 
-// Whether a placed entity of `kind` is a secret area of the secret total.
-bool is_secret(const EntityKind& kind);
+// The modes of `placed` in which an entity of `kind` adds a secret to the
+// secret total at the map's start.
+ModeMask secret_modes(const GameRules& game, const EntityKind& kind, ModeMask placed);
 
 }  // namespace tallymap

@@ -136,9 +136,15 @@ const KillCase kKillCases[] = {
      kNoDeathmatch},
     {"Alkaline: trigger-spawned, counted on spawn", kAlkalineGame, with_class("monster_ogre", flags(64 + 32768)),
      kNowhere},
-    {"Alkaline: a spawner", kAlkalineGame, with_class("monster_ogre", flags(262144)), kNowhere},
-    {"Alkaline: a spawner counted on spawn", kAlkalineGame, with_class("monster_ogre", flags(262144 + 32768)),
-     kNoDeathmatch},
+    // A spawner never starts as a monster (monsters/dog.qc:402-408): it
+    // counts its totalspawncount unless it counts on spawn (monsters.qc:
+    // 505-509).
+    {"Alkaline: a spawner without a total", kAlkalineGame, with_class("monster_ogre", flags(262144)), kNowhere},
+    {"Alkaline: a spawner of five", kAlkalineGame,
+     with_class("monster_ogre", flags(262144) + "\"totalspawncount\" \"5\"\n"), {5, 5, 5, 5, 5, 5, 5, 5, 0}},
+    {"Alkaline: a spawner of five, counted as they spawn", kAlkalineGame,
+     with_class("monster_ogre", flags(262144 + 32768) + "\"totalspawncount\" \"5\"\n"), kNowhere},
+    {"Alkaline: the turret is no kill", kAlkalineGame, with_class("monster_turret"), kNowhere},
     {"Alkaline: a pacifist", kAlkalineGame, with_class("misc_scientist"), kNowhere},
     {"Alkaline: a pacifist counted on spawn", kAlkalineGame, with_class("misc_scientist", flags(32768)),
      kNoDeathmatch},
@@ -151,6 +157,7 @@ const KillCase kKillCases[] = {
     {"AD: delaymonstercount", kArcaneDimensionsGame, with_class("monster_ogre", "\"delaymonstercount\" \"1\"\n"),
      kNowhere},
     {"AD: a crucified zombie", kArcaneDimensionsGame, with_class("monster_zombie", flags(1)), kNowhere},
+    {"AD: a boss's wave target is no monster", kArcaneDimensionsGame, with_class("monster_eidolon_wavetrig"), kNowhere},
     {"AD: a delayed spawn without a targetname", kArcaneDimensionsGame, with_class("monster_ogre", flags(64)),
      kNowhere},
     {"AD: a delayed spawn with a targetname", kArcaneDimensionsGame,
@@ -225,12 +232,42 @@ TEST(GameRules, TheReportsColumnsFollowTheGame) {
   }
 }
 
-TEST(GameRules, SecretsCountWhereTheyArePlaced) {
-  TallyStore store = count(with_class("worldspawn") + with_class("trigger_secret", flags(2048)) +
-                               with_class("trigger_secret", flags(8192)),
-                           kProgsDumpGame);
-  EXPECT_EQ(nine(store.game.secrets), (Nine{1, 1, 1, 1, 2, 2, 2, 2, 1}));
+// The secret total at the start: each game's trigger_secret (Quake-Tools
+// qcc/v101qc/triggers.qc:214-216, progs_dump qc/triggers.qc:238-243), and
+// Copper's three classes (triggers.qc:12, 614-622, 670-749).
+struct SecretCase {
+  const char* title;
+  GameId game;
+  std::string map;  // besides the worldspawn
+  Nine secrets;
+};
+
+const SecretCase kSecretCases[] = {
+    {"the base game counts a secret in deathmatch too", kQuakeGame, with_class("trigger_secret"), kEverywhere},
+    {"the base game's secret with Copper's super bit", kQuakeGame, with_class("trigger_secret", flags(2)),
+     kEverywhere},
+    {"the base game has no target_secret", kQuakeGame, with_class("target_secret"), kNowhere},
+    {"progs_dump: where they are placed", kProgsDumpGame,
+     with_class("trigger_secret", flags(2048)) + with_class("trigger_secret", flags(8192)),
+     {1, 1, 1, 1, 2, 2, 2, 2, 1}},
+    {"Copper: no secret in deathmatch", kCopperGame, with_class("trigger_secret"), kNoDeathmatch},
+    {"Copper: target_secret", kCopperGame, with_class("target_secret"), kNoDeathmatch},
+    {"Copper: trigger_secret_box", kCopperGame, with_class("trigger_secret_box"), kNoDeathmatch},
+    {"Copper: a super secret counts once found", kCopperGame, with_class("trigger_secret", flags(2)), kNowhere},
+    {"Copper: coop only", kCopperGame, with_class("target_secret", flags(4096)), kCoop},
+};
+
+void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.title; }
+class SecretTest : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(SecretTest, CountsAsTheGamesCodeDoes) {
+  const SecretCase& c = GetParam();
+  TallyStore store = count(with_class("worldspawn") + c.map, c.game);
+  EXPECT_EQ(nine(store.game.secrets), c.secrets);
 }
+
+INSTANTIATE_TEST_SUITE_P(Secrets, SecretTest, ::testing::ValuesIn(kSecretCases),
+                         testing::title_name<::testing::TestParamInfo<SecretCase>>);
 
 // Which game a worldspawn's TrenchBroom keys name.
 struct DetectionCase {
