@@ -50,6 +50,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // Reason lines name the file as it can be typed again: the path it was
   // opened by, not the upper-cased name the console and the report show.
   const std::string path = printable(source.path);
+  map.map_path_typed = path;
   Expected<FileIdentity> identity = identify_file(source.fd);
   if (!identity) return map.fail(identity.failure(), shown, path);
   map.map_identity = *identity;
@@ -71,9 +72,10 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
     if (!sink_opened) return sink_opened;
   }
 
-  say(kProcessingMessage, shown);
+  if (!options.quiet) say(kProcessingMessage, shown);
   TallyStore& store = map.store;
   store.counts_classes = options.counts_classes;
+  store.keeps_entities = options.keeps_entities;
   // Map text of a size worth it is read in chunks on several threads,
   // each where it stands; anything else in order, by one.
   const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && file.size_known &&
@@ -101,6 +103,9 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // data output they wait without their spawn points, which a map may
   // hold millions of.
   if (!options.keeps_spawn_points) store.deathmatch = SpawnList{};
+  // The entities served the outputs' writes; the map's turn needs none.
+  store.entities = {};
+  store.target_values = {};
   return {};
 }
 

@@ -22,6 +22,8 @@ struct MapOptions {
   std::optional<GameId> game;       // --game; else the map's own keys tell
   bool counts_classes = false;      // for --json and --summary
   bool keeps_spawn_points = false;  // for --json, past the report
+  bool keeps_entities = false;      // for --check
+  bool quiet = false;               // no processing line: --check
   int jobs = 1;                     // threads for the map's own work
 };
 

@@ -39,15 +39,49 @@ constexpr char kHelpText[] =
     "  --game NAME    count by the rules of game NAME, whatever the maps say;\n"
     "                 else a map's worldspawn (_tb_mod, _tb_def) tells. Games:\n"
     "                 @GAMES@\n"
+    "  --check[=IDS]  check each map instead of writing its report: a line a\n"
+    "                 finding, path:line:column: level [id] message. IDS\n"
+    "                 runs only those checks (a,b) or all but some (-a,-b)\n"
+    "  --fail-on warning  warnings fail the check too; errors always do\n"
+    "  --min-coop N   the fewest coop starts a map with any should have (3)\n"
+    "  --min-deathmatch N  the same for deathmatch starts (4)\n"
     "  -j, --jobs N   use up to N threads (default: the processors this run\n"
     "                 may use, at most 16); -j 1 is one thread\n"
     "  -h, --help     show this text and exit\n"
     "      --version  show the version and exit\n"
     "  --             end the options: every later argument is a map\n"
     "\n"
-    "The exit status is 0 when every map got its report, 255 otherwise.\n"
+    "Checks (id, level, what it finds):\n"
+    "@CHECKS@"
+    "\n"
+    "The exit status is 0 when every map got its report, 255 otherwise;\n"
+    "with --check, 1 when a finding fails the check and every map was read.\n"
     "The manual page tells the rest: man tallymap (in the source tree:\n"
     "man -l docs/tallymap.1).\n";
+
+}  // namespace
+
+namespace {
+
+// Text in lines of at most 78 characters, broken at spaces: the first line
+// indented by two, the others by six.
+std::string wrapped(const std::string& text) {
+  constexpr std::size_t kWidth = 78;
+  std::string out, line = "  ";
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t space = std::min(text.find(' ', from), text.size());
+    const std::string word = text.substr(from, space - from);
+    if (line.size() > 6 && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = "      " + word;
+    } else {
+      line += (line.back() == ' ' ? "" : " ") + word;
+    }
+    from = space + 1;
+  }
+  return out + line + "\n";
+}
 
 }  // namespace
 
@@ -58,6 +92,12 @@ const char* help_text() {
     for (int g = 0; g < kGameCount; ++g) games += std::string(g > 0 ? ", " : "") + kGames[g].name;
     std::string help = kHelpText;
     help.replace(help.find("@GAMES@"), 7, games);
+    // And the checks' from theirs.
+    std::string checks;
+    for (const CheckRuleInfo& rule : kCheckRules) {
+      checks += wrapped(std::string(rule.id) + ", " + level_name(rule.level) + ": " + rule.sentence);
+    }
+    help.replace(help.find("@CHECKS@"), 8, checks);
     return help;
   }();
   return text.c_str();
@@ -83,10 +123,58 @@ std::optional<int> read_jobs(const std::string& text) {
   return std::min(n, kMaxJobs);
 }
 
+// The rules that --check=IDS names: "a,b" those alone, "-a,-b" all but
+// those; none given, all.
+std::optional<CheckRules> read_check_rules(const std::string& list) {
+  CheckRules named = 0, left_out = 0;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t comma = std::min(list.find(',', from), list.size());
+    std::string id = list.substr(from, comma - from);
+    const bool minus = !id.empty() && id[0] == '-';
+    std::optional<CheckRule> rule = check_rule_named(minus ? id.substr(1) : id);
+    if (!rule) return std::nullopt;
+    (minus ? left_out : named) |= 1u << *rule;
+    from = comma + 1;
+  }
+  return (named != 0 ? named : kAllCheckRules) & ~left_out;
+}
+
+// A count: 0 or more, in decimal digits.
+std::optional<std::int64_t> read_count(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(text);
+}
+
+// The value of an option that takes one: "--name VALUE" or "--name=VALUE".
+// False when the argument is not the option; `value` empty and `missing`
+// when no value follows.
+bool option_value(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+                  std::string& value, bool& missing) {
+  const std::string& argument = arguments[i];
+  missing = false;
+  if (argument == name) {
+    if (i + 1 == arguments.size()) {
+      missing = true;
+      value.clear();
+    } else {
+      value = arguments[++i];
+    }
+    return true;
+  }
+  if (argument.rfind(name + "=", 0) != 0) return false;
+  value = argument.substr(name.size() + 1);
+  return true;
+}
+
 }  // namespace
 
 Request read_arguments(const std::vector<std::string>& arguments, Options& options) {
   bool options_ended = false;
+  bool missing = false;
+  std::string value;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -103,7 +191,6 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       options.summary = true;
     } else if (argument.rfind("-j", 0) == 0 || argument == "--jobs" || argument.rfind("--jobs=", 0) == 0) {
       // -j N, -jN, --jobs N, --jobs=N
-      std::string value;
       if (argument == "-j" || argument == "--jobs") {
         if (i + 1 == arguments.size()) {
           options.option = argument;
@@ -119,6 +206,23 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
         return Request::kBadJobs;
       }
       options.jobs = *jobs;
+    } else if (argument == "--check" || argument.rfind("--check=", 0) == 0) {
+      options.option = argument;
+      std::optional<CheckRules> rules = argument == "--check" ? kAllCheckRules : read_check_rules(argument.substr(8));
+      if (!rules) return Request::kUnknownCheck;
+      options.check = true;
+      options.check_options.rules = *rules;
+    } else if (option_value(arguments, i, "--fail-on", value, missing)) {
+      options.option = argument;
+      if (value != "warning" && value != "error") return Request::kBadLevel;
+      options.check_options.fail_on = value == "warning" ? CheckLevel::kWarning : CheckLevel::kError;
+    } else if (option_value(arguments, i, "--min-coop", value, missing) ||
+               option_value(arguments, i, "--min-deathmatch", value, missing)) {
+      options.option = argument;
+      std::optional<std::int64_t> count = read_count(value);
+      if (!count) return Request::kBadCount;
+      (argument.rfind("--min-coop", 0) == 0 ? options.check_options.min_coop : options.check_options.min_deathmatch) =
+          *count;
     } else if (argument == "--game" || argument.rfind("--game=", 0) == 0) {
       // --game NAME, --game=NAME
       bool joined = argument.size() > 6;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output/map_checks.h"
 #include "rules/game_rules.h"
 
 namespace tallymap {
@@ -16,7 +17,10 @@ namespace tallymap {
   ERROR(kMissingFile, "needs a file name, or - for standard output")          \
   ERROR(kBadJobs, "needs a number of threads, 1 or more")                     \
   ERROR(kGivenTwice, "can be given only once")                                \
-  ERROR(kUnknownGame, "needs the name of a game that tallymap --help lists")
+  ERROR(kUnknownGame, "needs the name of a game that tallymap --help lists")                   \
+  ERROR(kUnknownCheck, "needs the IDs of checks that tallymap --help lists, each or each with a -") \
+  ERROR(kBadLevel, "needs a level: warning or error")                                         \
+  ERROR(kBadCount, "needs a number, 0 or more")
 
 #define TALLYMAP_OPTION_ERROR_NAME(name, reason) name,
 enum class Request { kMaps, kHelp, kVersion, TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_NAME) };
@@ -30,6 +34,8 @@ struct Options {
   std::string json_file;  // kStandardOutput for standard output
   bool game_given = false;
   GameId game = kQuakeGame;
+  bool check = false;     // --check: findings instead of reports
+  CheckOptions check_options;
   int jobs = 0;           // 0: as many as the processors
   std::string option;     // the one that was not understood
 };

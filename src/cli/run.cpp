@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "os/output_file.h"
 #include "os/processors.h"
+#include "output/check_sink.h"
 #include "output/json_document.h"
 #include "output/report_sink.h"
 #include "output/run_summary.h"
@@ -41,9 +42,16 @@ Done write_standard_output(void*, const char* data, std::size_t size) {
 
 // The run's outputs, in the order in which each map is given to them: the
 // report first, for the others tell whether it went in place.
-std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options) {
+std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*& checks) {
   std::vector<std::unique_ptr<Sink>> sinks;
-  if (options.write_reports) sinks.push_back(make_report_sink());
+  // A check writes no report: a CI's run leaves the maps' folder as it was.
+  if (options.write_reports && !options.check) sinks.push_back(make_report_sink());
+  checks = nullptr;
+  if (options.check) {
+    auto sink = std::make_unique<CheckSink>(options.check_options, [](const std::string& line) { say_text(line.c_str()); });
+    checks = sink.get();
+    sinks.push_back(std::move(sink));
+  }
   if (options.json) {
     JsonTarget target;
     if (options.json_file == kStandardOutput) {
@@ -101,7 +109,8 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
 int process_run(const Options& options) {
   const std::vector<std::string> maps = expand_map_arguments(options.maps);
   RunFiles run = find_run_maps(maps);
-  std::vector<std::unique_ptr<Sink>> owned = make_sinks(options);
+  CheckSink* checks = nullptr;
+  std::vector<std::unique_ptr<Sink>> owned = make_sinks(options, checks);
   std::vector<Sink*> sinks;
   for (const std::unique_ptr<Sink>& sink : owned) sinks.push_back(sink.get());
   for (Sink* sink : sinks) {
@@ -114,6 +123,8 @@ int process_run(const Options& options) {
   MapOptions map_options;
   if (options.game_given) map_options.game = options.game;
   map_options.counts_classes = options.json || options.summary;
+  map_options.keeps_entities = options.check;
+  map_options.quiet = options.check;
   map_options.keeps_spawn_points = options.json;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   RunTally tally;
@@ -125,7 +136,8 @@ int process_run(const Options& options) {
       all_done = false;
     }
   }
-  return all_done ? kSuccessStatus : kFailureStatus;
+  if (!all_done) return kFailureStatus;
+  return checks != nullptr && checks->failed() ? kCheckFailedStatus : kSuccessStatus;
 }
 
 // The status of a request, once its console lines are out.
@@ -157,7 +169,8 @@ int status_of(Request request, const Options& options, const ClosedStreams& clos
     }
     send_console_to_standard_error();
   }
-  say_banner();
+  // A check's lines are its findings alone, for the tools that read them.
+  if (!options.check) say_banner();
   if (options.maps.empty()) {
     say_text(kUsageMessage);
     explain("no map file", "a map file name is needed; try tallymap --help");

@@ -13,6 +13,8 @@ namespace tallymap {
 // POSIX shells show as 255; Windows would show -1, so 255 it is.
 constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 255;
+// --check: every map was read, and a finding is at the level that fails.
+constexpr int kCheckFailedStatus = 1;
 
 // The arguments after the program's name, as UTF-8, and the standard
 // streams that were closed at start (now on the null device). Returns the

@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "os/files.h"
 #include "os/output_file.h"
+#include "output/map_checks.h"
 #include "output/run_files.h"
 #include "tally/run_tally.h"
 #include "tally/tally_store.h"
@@ -22,6 +23,7 @@ struct MapJob {
   std::string argument;      // as typed
   std::string map_shown;     // as the console and the report show it
   std::string map_path;      // the file read, once it is open
+  std::string map_path_typed;  // the same as it can be typed again, for the console
   std::string report_path;   // the report's name
   std::string report_shown;  // as the console shows it
   FileIdentity map_identity;
@@ -32,6 +34,9 @@ struct MapJob {
 
   TallyStore store;
   std::vector<std::string> warnings;  // told on standard error, in order
+  // With --check: the map's findings, once its counts are made.
+  bool checked = false;
+  std::vector<Finding> findings;
 
   // Why the map failed: the failure, the file it concerns as the console
   // shows it and as it can be typed again, and the console's error line

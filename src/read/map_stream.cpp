@@ -10,8 +10,44 @@ namespace {
 constexpr int kEndOfInput = -1;
 constexpr int kReadFailed = -2;
 
+// Counts the line feeds of block[from, to), which lie at or after lines_to:
+// among the block's special bytes, whose marks are at hand.
+void count_line_feeds(MapStream& s, std::size_t from, std::size_t to) {
+  if (from < to) {
+    const std::uint64_t* bits = s.special_bits.data();
+    std::size_t w = from >> 6;
+    const std::size_t last = (to - 1) >> 6;
+    std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
+    for (;;) {
+      if (w == last && (to & 63) != 0) word &= (std::uint64_t{1} << (to & 63)) - 1;
+      for (; word != 0; word &= word - 1) {
+        const std::size_t i = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
+        if (s.block[i] != kLineFeed) continue;
+        ++s.line_feeds;
+        s.line_start = s.block_offset + i + 1;
+      }
+      if (w == last) break;
+      word = bits[++w];
+    }
+  }
+  s.lines_to = s.block_offset + to;
+}
+
+// Counts the line feeds of the block from lines_to to `offset`, or to the
+// block's end.
+void count_lines_to(MapStream& s, std::uint64_t offset) {
+  if (offset <= s.lines_to) return;
+  const std::uint64_t block_end = s.block_offset + s.end;
+  const std::uint64_t to = std::min(offset, block_end);
+  const std::uint64_t from = std::max(s.lines_to, s.block_offset);
+  if (from < to) count_line_feeds(s, static_cast<std::size_t>(from - s.block_offset), static_cast<std::size_t>(to - s.block_offset));
+  s.lines_to = std::max(s.lines_to, to);
+}
+
 bool refill(MapStream& s) {
   if (s.source_done) return false;
+  if (s.counts_lines) count_lines_to(s, s.block_offset + s.end);
+  s.block_offset += s.end;
   Expected<std::size_t> n = s.read(s.context, s.block, s.block_bytes);
   s.pos = 0;
   if (!n || *n == 0) {
@@ -33,7 +69,8 @@ int next_byte(MapStream& s) {
   return static_cast<unsigned char>(s.block[s.pos++]);
 }
 
-void deliver(const char* text, std::size_t taken, MapLine& line) {
+void deliver(const char* text, std::size_t taken, MapLine& line, std::uint64_t offset) {
+  line.offset = offset;
   const void* nul = std::memchr(text, '\0', taken);
   std::size_t size = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : taken;
   if (size > 0 && text[size - 1] == kLineFeed) --size;
@@ -49,8 +86,10 @@ namespace map_stream_detail {
 // cross a block, and lines with a lone CR, a Ctrl-Z, a NUL or no room.
 bool read_line_bytewise(MapStream& s, MapLine& line) {
   std::size_t taken = 0;
+  std::uint64_t offset = 0;
   for (;;) {
     int c = next_byte(s);
+    if (taken == 0) offset = s.block_offset + s.pos - (s.pos > 0 ? 1 : 0);
     // The DOS library dropped a CR and took the next byte as it came, so of
     // two CRs in a row the second one stays in the line.
     if (c == kCarriageReturn) c = next_byte(s);
@@ -70,7 +109,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
     s.line[taken++] = static_cast<char>(c);
     if (c == kLineFeed || taken == kMaxLineChars) break;
   }
-  deliver(s.line, taken, line);
+  deliver(s.line, taken, line, offset);
   line.continues = taken == kMaxLineChars && line.size == taken;
   // A copied line is marked on its own; its buffer is padded for that.
   std::uint64_t specials[kLineBitWords + 1] = {}, events[kLineBitWords + 1] = {};
@@ -101,6 +140,9 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
     stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);
   }
   stream.filter = &filter;
+  stream.block_offset = 0;
+  stream.counts_lines = false;
+  stream.lines_to = stream.line_feeds = stream.line_start = 0;
   stream.ended_by_mark = false;
   stream.pos = stream.end = 0;
   stream.source_done = stream.ended = false;
@@ -119,6 +161,22 @@ void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
   // are passed over too.
   start += (event - start) / kMaxLineChars * kMaxLineChars;
   s.pos = start;
+}
+
+void count_map_lines(MapStream& s, std::uint64_t line_feeds_before) {
+  s.counts_lines = true;
+  s.line_feeds = line_feeds_before;
+}
+
+TextPosition position_of(MapStream& s, std::uint64_t offset) {
+  if (!s.counts_lines) return {};
+  count_lines_to(s, offset);
+  return {s.line_feeds + 1, static_cast<std::uint32_t>(offset - std::min(offset, s.line_start) + 1)};
+}
+
+std::uint64_t line_feeds_read(MapStream& s) {
+  count_lines_to(s, s.block_offset + s.end);
+  return s.line_feeds;
 }
 
 Expected<std::size_t> read_memory_source(void* context, char* buffer, std::size_t size) {

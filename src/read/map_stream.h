@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text_position.h"
 #include "read/byte_marks.h"
 
 namespace tallymap {
@@ -51,7 +52,16 @@ struct MapStream {
   // A line that had to be copied, and its pair marks.
   char line[kMaxLineChars + kScanPadding] = {};
   std::uint64_t line_pair_bits[kLineBitWords + 1] = {};
+  // The offset in the input of block[0].
+  std::uint64_t block_offset = 0;
+  // Line numbers, when asked for (count_map_lines): the line feeds before
+  // `lines_to`, an offset in the input, and the offset after the last.
+  bool counts_lines = false;
+  std::uint64_t lines_to = 0;
+  std::uint64_t line_feeds = 0;
+  std::uint64_t line_start = 0;
 };
+
 
 // One line: its text up to its first NUL byte, without the LF that ended it.
 // Valid until the next read_map_line on the same stream.
@@ -67,6 +77,8 @@ struct MapLine {
   // at text[i] (for i + 1 < size).
   const std::uint64_t* pair_bits = nullptr;
   std::size_t pair_bits_offset = 0;
+  // The offset in the input of text[0].
+  std::uint64_t offset = 0;
 };
 
 // Lines that hold none of the filter's pairs are delivered with may_match
@@ -84,6 +96,7 @@ inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_
 
 inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line, bool continues = false) {
   line.text = s.block + s.pos;
+  line.offset = s.block_offset + s.pos;
   line.size = size;
   line.continues = continues;
   line.pair_bits = s.pair_bits.data();
@@ -123,6 +136,19 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
   }
   return read_line_bytewise(s, line);
 }
+
+// Line numbers: from here on the stream counts line feeds, for
+// position_of, the input's first byte standing after `line_feeds_before`
+// of them. Off by default, for the count costs a pass over the bytes.
+void count_map_lines(MapStream& s, std::uint64_t line_feeds_before = 0);
+
+// The position of the byte at `offset` of the input, a byte of the line
+// last read or after it: offsets asked for must not go back past a line
+// feed. A stream that counts no lines gives line 0.
+TextPosition position_of(MapStream& s, std::uint64_t offset);
+
+// Every line feed of the input read so far, once the stream has ended.
+std::uint64_t line_feeds_read(MapStream& s);
 
 // Why the input ended by a failure rather than at its end, if it did.
 inline Done map_stream_result(const MapStream& s) { return s.failure ? Done(s.failure) : Done(); }

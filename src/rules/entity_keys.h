@@ -14,7 +14,8 @@ namespace tallymap {
 enum class EntityKeyKind {
   kNumber,  // read as "%d" reads it
   kName,    // a name that targets reach
-  kTarget,  // a key that names another entity's name
+  kTarget,  // a key that names another entity's name, which it uses
+  kKillTarget,  // a key that names another entity's name, which it removes
   kText,    // kept as text
 };
 
@@ -40,6 +41,9 @@ enum class EntityKeyKind {
   KEY(kTarget3Key, "target3", kTarget)                                                              \
   KEY(kTarget4Key, "target4", kTarget)                                                              \
   KEY(kPainTargetKey, "pain_target", kTarget)                                                       \
+  /* killtarget: every game, Quake-Tools qcc/v101qc/subs.qc:263; killtarget2: progs_dump, defs.qc:600 */  \
+  KEY(kKillTargetKey, "killtarget", kKillTarget)                                                    \
+  KEY(kKillTarget2Key, "killtarget2", kKillTarget)                                                  \
   /* TrenchBroom's worldspawn keys: the mod folders and the entity definitions of the map */       \
   KEY(kTbModKey, "_tb_mod", kText)                                                                  \
   KEY(kTbDefKey, "_tb_def", kText)

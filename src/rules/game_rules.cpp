@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rules/entity_classes.h"
+
 namespace tallymap {
 namespace {
 
@@ -68,6 +70,10 @@ constexpr GameRules progs_dump_rules() {
   // A trigger-spawned monster (8) is removed, uncounted, unless something
   // targets it (qc/monsters.qc:78-106, subs.qc SUB_IsTargeted).
   game.counted_only_if_targeted = 8;
+  // Four names, and targets by eight keys (qc/defs.qc:594-600, 880).
+  game.name_keys = 1u << kTargetnameKey | 1u << kTargetname2Key | 1u << kTargetname3Key | 1u << kTargetname4Key;
+  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
+                     1u << kPainTargetKey | 1u << kKillTargetKey | 1u << kKillTarget2Key;
   return game;
 }
 
@@ -86,6 +92,9 @@ constexpr GameRules copper_rules() {
   game.secret_classes = kCopperSecrets;
   game.secrets_leave_deathmatch = true;
   game.secret_counted_when_found = 2;
+  // Targets by four keys (defs.qc:185-186, 285-288).
+  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
+                     1u << kKillTargetKey;
   return game;
 }
 
@@ -122,6 +131,10 @@ constexpr GameRules alkaline_rules() {
   // (monsters.qc:177-197; misc_scientist.qc:339-405).
   game.pacifist = "misc_scientist";
   game.no_kill_classes = kAlkalineNoKills;
+  // Two names, targets by four keys (defs_fields.qc:102-103, 231, 411).
+  game.name_keys = 1u << kTargetnameKey | 1u << kTargetname2Key;
+  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
+                     1u << kKillTargetKey;
   return game;
 }
 
@@ -138,6 +151,9 @@ constexpr GameRules arcane_dimensions_rules() {
   // (monsters.qc:1158-1163, defscustom.qc:832).
   game.removed_unless_named = 64;
   game.no_kill_classes = kArcaneDimensionsNoKills;
+  // Targets by four keys (defs.qc:184-185, 486; defscustom.qc:204-206).
+  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
+                     1u << kKillTargetKey;
   return game;
 }
 
@@ -209,10 +225,7 @@ bool applies_to(const GameRules& game, const std::string& classname) {
   return false;
 }
 
-bool is_monster(std::string_view classname) {
-  // A mod's monster_dead_* corpses are scenery that no spawn function counts.
-  return classname.substr(0, 8) == "monster_" && classname.substr(0, 13) != "monster_dead_";
-}
+bool is_monster(std::string_view classname) { return is_monster_class(classname); }
 
 }  // namespace
 
@@ -257,15 +270,38 @@ const char* game_source_name(GameSource from) {
   return "default";
 }
 
-ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
-  const std::int32_t flags = kind.spawnflags | (game.quothflags ? kind.numbers.value(kQuothFlagsKey) : 0);
-  std::int32_t not_in_coop = game.not_in_coop, coop_only = game.coop_only;
+namespace {
+
+// The game's bits of an entity of `kind`, and its coop bits: the class's
+// own where it has them.
+struct GameBits {
+  std::int32_t flags;
+  std::int32_t not_in_coop;
+  std::int32_t coop_only;
+};
+GameBits game_bits(const GameRules& game, const EntityKind& kind) {
+  GameBits bits{kind.spawnflags | (game.quothflags ? kind.numbers.value(kQuothFlagsKey) : 0), game.not_in_coop,
+                game.coop_only};
   for (const CoopBitsOfClass* c = game.coop_bits_of_class; c != nullptr && c->classname != nullptr; ++c) {
     if (kind.classname == c->classname) {
-      not_in_coop = c->not_in_coop;
-      coop_only = c->coop_only;
+      bits.not_in_coop = c->not_in_coop;
+      bits.coop_only = c->coop_only;
     }
   }
+  return bits;
+}
+
+}  // namespace
+
+bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind) {
+  if (!applies_to(game, kind.classname)) return false;
+  const GameBits bits = game_bits(game, kind);
+  return (bits.flags & bits.not_in_coop) != 0 && (bits.flags & (bits.coop_only | game.not_in_single_player)) != 0;
+}
+
+ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
+  const GameBits bits = game_bits(game, kind);
+  const std::int32_t flags = bits.flags, not_in_coop = bits.not_in_coop, coop_only = bits.coop_only;
   const bool inhibited = applies_to(game, kind.classname);
   ModeMask placed = 0;
   for (int m = 0; m < kGameModeCount; ++m) {

@@ -72,6 +72,11 @@ struct GameRules {
   const char* const* secret_classes = nullptr;
   bool secrets_leave_deathmatch = false;
   std::int32_t secret_counted_when_found = 0;
+
+  // Names: the keys (a bit at each EntityKey) that give an entity its
+  // names, and those by which others use it or remove it.
+  unsigned name_keys = 1u << kTargetnameKey;
+  unsigned target_keys = 1u << kTargetKey | 1u << kKillTargetKey;
 };
 
 // The games, in the order that --help lists them.
@@ -100,6 +105,11 @@ const char* game_source_name(GameSource from);
 // The modes in which `game` places an entity of `kind`: the engine's bits
 // and the game's own bits and keys, which apply to every entity alike.
 ModeMask placed_modes(const GameRules& game, const EntityKind& kind);
+
+// Whether the game's bits mark an entity of `kind` both for coop alone
+// and not for coop (or not for single player), which keeps it out of
+// both.
+bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind);
 
 // What a placed entity of `kind` adds to the kill total at the map's start
 // in the modes of `placed`: how many kills in each mode. Monsters leave

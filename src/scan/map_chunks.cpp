@@ -161,9 +161,56 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
       entity.text_sizes[t] = before.text_sizes[t];
       std::memcpy(entity.texts[t], before.texts[t], kWorldValueBytes);
       entity.texts_given = (entity.texts_given & ~bit) | (before.texts_given & bit);
+      entity.text_at[t] = before.text_at[t];
     }
   }
+  entity.origin_given = before.origin_given || seen.origin_given;
+  // The checks' notes: the entity opened before the chunk, unless the chunk
+  // saw it open; its brushes and keys on both sides, and a key given on
+  // both sides given twice.
+  if (!seen.opened) {
+    entity.opened = before.opened;
+    entity.opened_at = before.opened_at;
+  }
+  entity.brushes = before.brushes + seen.brushes;
+  entity.brush_model = before.brush_model || seen.brush_model;
+  entity.given_keys = before.given_keys;
+  entity.facts = before.facts;
+  for (std::size_t i = 0; i < seen.given_keys.size(); ++i) {
+    const PendingEntity::GivenKey& key = seen.given_keys[i];
+    bool first_in_chunk = true;
+    for (std::size_t j = 0; j < i && first_in_chunk; ++j) first_in_chunk = seen.given_keys[j].hash != key.hash;
+    for (const PendingEntity::GivenKey& earlier : before.given_keys) {
+      if (first_in_chunk && earlier.hash == key.hash) {
+        entity.facts.push_back({KeyFactKind::kDuplicateKey, key.at, std::string(key.text()), 0, earlier.at});
+        break;
+      }
+    }
+    entity.given_keys.push_back(key);
+  }
+  entity.facts.insert(entity.facts.end(), seen.facts.begin(), seen.facts.end());
   return entity;
+}
+
+// Positions in a chunk count its lines from its start; in the map, after
+// the `lines` line feeds before it.
+void shift(TextPosition& at, std::uint64_t lines) {
+  if (at.line != 0) at.line += lines;
+}
+void shift(KeyFact& fact, std::uint64_t lines) {
+  shift(fact.at, lines);
+  shift(fact.first_at, lines);
+}
+void shift(PendingEntity& entity, std::uint64_t lines) {
+  shift(entity.opened_at, lines);
+  for (PendingEntity::GivenKey& key : entity.given_keys) shift(key.at, lines);
+  for (TextPosition& at : entity.text_at) shift(at, lines);
+  for (KeyFact& fact : entity.facts) shift(fact, lines);
+}
+void shift(EntityRecord& record, std::uint64_t lines) {
+  shift(record.at, lines);
+  for (KeyText& name : record.names) shift(name.at, lines);
+  for (KeyFact& fact : record.facts) shift(fact, lines);
 }
 
 // The world values `before`, with those that the chunk set (`set`) taken
@@ -186,8 +233,12 @@ void add_counts(TallyRow& into, const TallyRow& row) {
 // Folds a chunk whose scan began at the right depth into the map's scan so
 // far (`state` and `store`, at the chunk's start): afterwards they are as
 // if one thread had scanned the chunk too.
-void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
-  const ChunkStart& start = chunk.start;
+void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t lines_before) {
+  ChunkStart& start = chunk.start;
+  if (store.keeps_entities) {
+    shift(start.first, lines_before);
+    shift(chunk.state.pending, lines_before);
+  }
   const std::int32_t base = store.last_deathmatch_index;
   const Origin origin_before = state.pending.origin;
   const WorldInfo world_before = state.world;
@@ -242,6 +293,13 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
   for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
   for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
   for (NamedMonster& monster : chunk.store.named) store.named.push_back(std::move(monster));
+  for (EntityRecord& record : chunk.store.entities) {
+    shift(record, lines_before);
+    store.entities.push_back(std::move(record));
+  }
+  store.target_values.insert(store.target_values.end(), chunk.store.target_values.begin(),
+                             chunk.store.target_values.end());
+  store.line_feeds = lines_before + chunk.store.line_feeds;
   if (chunk.store.game_keys_seen) {
     store.game_keys_seen = true;
     store.tb_mod = chunk.store.tb_mod;
@@ -260,12 +318,13 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk) {
 // own, and pread copies any size as fast.
 constexpr std::size_t kChunkBlockBytes = 64 * 1024;
 
-void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes) {
+void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes, bool keeps_entities) {
   MapRange range{&file, chunk.begin, chunk.end};
   open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
   chunk.state.depth = chunk.depth;
   chunk.store.counts_classes = counts_classes;
+  chunk.store.keeps_entities = keeps_entities;
   Done scanned = scan_lines(stream, chunk.state, chunk.store);
   if (!scanned) chunk.failure = scanned.failure();
   chunk.ended_by_mark = stream.ended_by_mark;
@@ -303,6 +362,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
     begin = end;
   }
   const bool counts_classes = store.counts_classes;
+  const bool keeps_entities = store.keeps_entities;
   // A stream a producer, kept from chunk to chunk; the fold has its own
   // for the chunks that it scans again.
   std::vector<MapStream> streams(static_cast<std::size_t>(std::max(jobs, 1)));
@@ -311,7 +371,9 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   Done result;
   run_ordered(
       {chunks.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
-      [&](int worker, std::size_t i) { scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes); },
+      [&](int worker, std::size_t i) {
+        scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes, keeps_entities);
+      },
       [&](std::size_t i) {
         Chunk& chunk = *chunks[i];
         bool ended_by_mark = chunk.ended_by_mark;
@@ -325,12 +387,13 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
           // from the map's state.
           MapRange range{&file, chunk.begin, chunk.end};
           open_map_stream(rescan, read_map_range, &range, kLineFilter, kChunkBlockBytes);
+          if (keeps_entities) count_map_lines(rescan, store.line_feeds);
           result = scan_lines(rescan, state, store);
           ended_by_mark = rescan.ended_by_mark;
         } else if (chunk.failure) {
           result = chunk.failure;
         } else {
-          fold_chunk(state, store, chunk);
+          fold_chunk(state, store, chunk, store.line_feeds);
         }
         chunks[i].reset();
         // A Ctrl-Z at a line's start ends the map; a read error ends its count.

@@ -168,6 +168,7 @@ void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& orig
 }
 
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
+  if (store.keeps_entities) record_entity(pending, store, closes_entity);
   const std::int32_t flags = pending.spawnflags;
   const std::string_view classname(pending.classname, pending.has_classname ? pending.classname_size : 0);
   const EntityKindView kind{classname, flags, pending.numbers};
@@ -204,6 +205,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   pending.spawnflags = 0;
   pending.numbers = EntityNumbers{};
   pending.texts_given = 0;
+  pending.origin_given = false;
 }
 
 namespace {
@@ -284,7 +286,9 @@ constexpr const bool (&kStartsEntityKey)[256] = kKeyStarts.of;
 // double quotes, the first of them at the line's start after its indent,
 // and the value begins after the next quote, as for the property keys. A
 // number key without a number reads 0, as the engines parse one.
-void take_entity_key(ScanState& state, const char* text, std::size_t size) {
+void take_entity_key(ScanState& state, const MapLine& line) {
+  const char* text = line.text;
+  const std::size_t size = line.size;
   // Key lines begin with their quote, after any indent; a brush face's
   // plane begins with "(", and the line is left at its first bytes.
   std::size_t open = 0;
@@ -316,6 +320,7 @@ void take_entity_key(ScanState& state, const char* text, std::size_t size) {
       const int t = k - kNumberKeyCount;
       pending.text_sizes[t] = copy_value(text, size, from, pending.texts[t]);
       pending.texts_given |= 1u << k;
+      if (state.stream != nullptr) pending.text_at[t] = position_of(*state.stream, line.offset + open);
     }
     if (state.chunk != nullptr) state.chunk->keys_set |= 1u << k;
     return;
@@ -338,6 +343,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
   Origin& origin = state.pending.origin;
   std::int32_t* const xyz[] = {&origin.x, &origin.y, &origin.z};
   int read = read_numbers(text, size, kStart, xyz, 3);
+  state.pending.origin_given = true;
   if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
   return true;
 }
@@ -380,6 +386,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
       int read = read_numbers(text, size, key.value_from, xyz, 3);
+      pending.origin_given = true;
       if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
       break;
     }
@@ -417,12 +424,14 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   // The rest of a long world value's line is read as a line of its own too,
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
+  if (state.stream != nullptr) note_line_facts(state, line, store);
   std::size_t brace = block_brace(text, size);
   bool closes_entity = false;
   if (brace < size) {
     // A line with any "{" opens; "}" lines are mostly the brace alone.
     if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
       state.depth = wrapping_increment(state.depth);
+      if (state.stream != nullptr) note_opening(state, line, brace);
       return;  // an opening line takes part in nothing else
     }
     closes_entity = state.depth == 1;
@@ -436,19 +445,28 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
       commit_in_chunk(state, store, closes_entity);
     }
   }
-  take_entity_key(state, text, size);
+  take_entity_key(state, line);
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
+  if (store.keeps_entities) {
+    if (!stream.counts_lines) count_map_lines(stream);
+    state.stream = &stream;
+  }
   MapLine line;
   for (;;) {
     // Inside an entity a line without a brace, a key or a class text does
     // nothing (only a depth of 0 commits), so the stream passes over such
-    // lines in a stretch: the faces of a brush, most property lines.
-    if (state.depth != 0 && state.continuing == kNotContinuing) skip_quiet_lines(stream);
+    // lines in a stretch: the faces of a brush, most property lines. The
+    // pieces of a long line are all read, for its length.
+    if (state.depth != 0 && state.continuing == kNotContinuing && !state.in_long_line) skip_quiet_lines(stream);
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
+  }
+  if (state.stream != nullptr) {
+    store.line_feeds = line_feeds_read(stream);
+    state.stream = nullptr;
   }
   return map_stream_result(stream);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_position.h"
 #include "read/map_stream.h"
 #include "scan/class_key_tables.h"
 #include "tally/tally_store.h"
@@ -29,6 +30,28 @@ struct PendingEntity {
   unsigned texts_given = 0;  // a bit for each key, at its EntityKey
   std::size_t text_sizes[kEntityKeyCount - kNumberKeyCount] = {};
   char texts[kEntityKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
+
+  // An origin line was read; the origin itself carries on, as the
+  // classic tool's did.
+  bool origin_given = false;
+  // What the checks note, when the store keeps entities: where the entity
+  // opened (none when it opened before the chunk that scans it), its
+  // brushes, each key it gave (a hash of it, for duplicates), where each
+  // text key stood, and the facts of its key lines.
+  bool opened = false;
+  TextPosition opened_at;
+  std::uint32_t brushes = 0;
+  bool brush_model = false;
+  struct GivenKey {
+    std::uint64_t hash;
+    TextPosition at;
+    std::uint8_t size;  // of its first bytes, for a fact's message
+    char key[31];
+    std::string_view text() const { return {key, size}; }
+  };
+  std::vector<GivenKey> given_keys;
+  TextPosition text_at[kEntityKeyCount - kNumberKeyCount] = {};
+  std::vector<KeyFact> facts;
 
   bool has_text(EntityKey key) const { return (texts_given >> key) & 1u; }
   std::string_view text(EntityKey key) const {
@@ -97,6 +120,15 @@ struct ScanState {
   // next piece: the line read cut it at 254 characters.
   int continuing = kNotContinuing;
   ChunkStart* chunk = nullptr;  // set when the scan begins inside a map
+  // When the store keeps entities: the stream, for the positions of its
+  // lines, and a line that goes on in the next piece. Its start, its
+  // length so far, and the value that it holds with no closing quote yet.
+  MapStream* stream = nullptr;
+  bool in_long_line = false;
+  TextPosition long_line_at;
+  std::uint64_t long_line_length = 0;
+  bool in_value = false;
+  KeyFact open_value;
 };
 
 // Every line of the stream through scan_line, passing over quiet lines
@@ -135,5 +167,13 @@ void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& orig
 // says that the line closes a block at the top level: an entity, which the
 // exact class counts count.
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity = false);
+
+// The checks' notes (scan/entity_facts.cpp), when the store keeps
+// entities: an opening line's brace, once the depth is that inside it; a
+// line's facts; and the pending entity's record at a commit that closes
+// it.
+void note_opening(ScanState& state, const MapLine& line, std::size_t brace);
+void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store);
+void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity);
 
 }  // namespace tallymap

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rules/entity_keys.h"
+#include "tally/entity_records.h"
 #include "rules/game_rules.h"
 #include "rules/play_modes.h"
 
@@ -83,12 +84,6 @@ inline constexpr CategoryRows kCategoryRows[kCategoryCount] = {
     {kWeaponLabels, kRowCounts[kWeapon], first_row_of(kWeapon)},
 };
 constexpr int kTallyRowCount = first_row_of(kCategoryCount);
-
-struct Origin {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t z = 0;
-};
 
 struct TallyRow {
   std::int32_t counts[kPlayModeCount] = {};
@@ -285,6 +280,15 @@ struct TallyStore {
   KindCounts kinds;
   TargeterKinds targeters;
   std::vector<NamedMonster> named;
+  // The entities one by one, for the checks and the picture, in map
+  // order (a deque, which grows without moving them), and the values of
+  // the keys whose name holds "target" (but the names), which may name an
+  // entity, as hashes. Kept only when asked for.
+  bool keeps_entities = false;
+  std::deque<EntityRecord> entities;
+  std::vector<std::uint64_t> target_values;
+  // The line feeds of the map's text, once it is scanned with entities.
+  std::uint64_t line_feeds = 0;
   // Rows whose game is yet to be known (RowKind); always kept, few.
   RowKindCounts row_kinds;
   // The worldspawn's _tb_mod and _tb_def, which tell the map's game.

@@ -1,0 +1,24 @@
+#include "output/check_sink.h"
+
+namespace tallymap {
+
+CheckSink::CheckSink(const CheckOptions& options, std::function<void(const std::string&)> show)
+    : options_(options), show_(std::move(show)) {}
+
+Done CheckSink::write(MapJob& map) {
+  map.findings = check_map(map.store, options_);
+  map.checked = true;
+  return {};
+}
+
+Done CheckSink::take(MapJob& map, RunFiles& /*run*/) {
+  if (!map.ok()) return {};
+  for (const Finding& finding : map.findings) {
+    show_(finding_line(map.map_path_typed, finding) + "\n");
+    const CheckLevel level = kCheckRules[finding.rule].level;
+    if (level == CheckLevel::kError || options_.fail_on == CheckLevel::kWarning) failed_ = true;
+  }
+  return {};
+}
+
+}  // namespace tallymap

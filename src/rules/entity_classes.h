@@ -1,0 +1,22 @@
+// What a class's name says of its entities, by the games' own definitions:
+// whether it is a monster, and whether the games build it of brushes or
+// place it at a point.
+#pragma once
+
+#include <string_view>
+
+namespace tallymap {
+
+// A monster: monster_*, but a mod's monster_dead_* corpses, which no spawn
+// function counts.
+bool is_monster_class(std::string_view classname);
+
+// A brush entity: func_* and trigger_*, but those that the games' code
+// spawns at a point, with no brush.
+bool is_brush_entity_class(std::string_view classname);
+
+// A point entity: info_*, monster_*, item_*, weapon_*, light*, path_corner,
+// but those that a game builds of brushes.
+bool is_point_entity_class(std::string_view classname);
+
+}  // namespace tallymap

@@ -1,0 +1,148 @@
+// What the scan notes of each entity for the checks and the picture, when
+// the store keeps entities: where it opens, its brushes, its key lines'
+// facts, and its record once it closes. The counts never depend on it.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/text_hash.h"
+#include "scan/map_scanner_internal.h"
+
+namespace tallymap {
+namespace {
+
+// The longest key and value that id's qbsp takes: it stops with "token too
+// long" at 31 and 1023 characters (Quake-Tools qutils/QBSP/MAP.C:194-199,
+// MAX_KEY 32 and MAX_VALUE 1024 in qutils/COMMON/BSPFILE.H:28-29). Engines
+// take longer ones (Quakespasm's com_token holds 1023, Quake/common.c:54).
+constexpr std::uint64_t kLongKey = 31;
+constexpr std::uint64_t kLongValue = 1023;
+// The bytes of a key kept for a fact's message.
+constexpr std::size_t kFactKeyBytes = 64;
+
+std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
+  const void* quote = from < size ? std::memchr(text + from, '"', size - from) : nullptr;
+  return quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : size;
+}
+
+void add_fact(PendingEntity& pending, KeyFactKind kind, TextPosition at, std::string_view key, std::uint64_t length,
+              TextPosition first_at = {}) {
+  pending.facts.push_back({kind, at, std::string(key.substr(0, kFactKeyBytes)), length, first_at});
+}
+
+// A value is read to its closing quote: its emptiness and length.
+void finish_value(ScanState& state) {
+  KeyFact& value = state.open_value;
+  if (value.length == 0) add_fact(state.pending, KeyFactKind::kEmptyValue, value.at, value.key, 0);
+  if (value.length >= kLongValue) add_fact(state.pending, KeyFactKind::kLongValue, value.at, value.key, value.length);
+  state.in_value = false;
+}
+
+}  // namespace
+
+void note_opening(ScanState& state, const MapLine& line, std::size_t brace) {
+  if (state.depth == 1) {
+    state.pending.opened = true;
+    state.pending.opened_at = position_of(*state.stream, line.offset + brace);
+  } else if (state.depth == 2) {
+    ++state.pending.brushes;
+  }
+}
+
+void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
+  const char* text = line.text;
+  const std::size_t size = line.size;
+  PendingEntity& pending = state.pending;
+  if (state.in_long_line) {
+    // The next piece of a line that the line read cut.
+    state.long_line_length += size;
+    if (state.in_value) {
+      const std::size_t quote = next_quote(text, 0, size);
+      state.open_value.length += quote;
+      if (quote < size || !line.continues) finish_value(state);
+    }
+    if (!line.continues) {
+      add_fact(pending, KeyFactKind::kLongLine, state.long_line_at, "", state.long_line_length);
+      state.in_long_line = false;
+    }
+    return;
+  }
+  // Keys stand in an entity, not in its brushes, each on a line of its own
+  // that opens with the key's quote. Such a line is always read whole,
+  // while lines of brushes may be passed over, so only a key line's length
+  // is told.
+  if (state.depth != 1) return;
+  std::size_t open = 0;
+  while (open < size && (text[open] == ' ' || text[open] == '\t')) ++open;
+  if (open >= size || text[open] != '"') return;
+  if (line.continues) {
+    state.in_long_line = true;
+    state.long_line_at = position_of(*state.stream, line.offset);
+    state.long_line_length = size;
+  }
+  const std::size_t key_end = next_quote(text, open + 1, size);
+  const std::string_view key(text + open + 1, key_end - open - 1);
+  const TextPosition at = position_of(*state.stream, line.offset + open);
+  if (key.empty()) add_fact(pending, KeyFactKind::kEmptyKey, at, key, 0);
+  if (key.size() >= kLongKey) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
+  const std::uint64_t hash = text_hash(key);
+  for (const PendingEntity::GivenKey& given : pending.given_keys) {
+    if (given.hash == hash) {
+      add_fact(pending, KeyFactKind::kDuplicateKey, at, key, 0, given.at);
+      break;
+    }
+  }
+  PendingEntity::GivenKey given{hash, at, static_cast<std::uint8_t>(std::min(key.size(), sizeof given.key)), {}};
+  std::memcpy(given.key, key.data(), given.size);
+  pending.given_keys.push_back(given);
+
+  const std::size_t value_quote = key_end < size ? next_quote(text, key_end + 1, size) : size;
+  const std::size_t value_begin = value_quote < size ? value_quote + 1 : size;
+  const std::size_t value_end = next_quote(text, value_begin, size);
+  const std::string_view value(text + value_begin, value_end - value_begin);
+  state.open_value = KeyFact{KeyFactKind::kLongValue, at, std::string(key.substr(0, kFactKeyBytes)), value.size(), {}};
+  if (value_end == size && value_quote < size && line.continues) {
+    state.in_value = true;  // goes on in the next piece
+  } else {
+    finish_value(state);
+  }
+  // A compiled map gives a brush entity its compiled brushes by number.
+  if (key == "model" && !value.empty() && value[0] == '*') pending.brush_model = true;
+  // Any key whose name holds "target", but the names themselves, may name
+  // an entity: the games' own target keys and a mod's others.
+  if (key.find("target") != std::string_view::npos && key.compare(0, 10, "targetname") != 0) {
+    store.target_values.push_back(text_hash(value));
+  }
+}
+
+void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity) {
+  // Facts stand on key lines, inside an entity: one that closes takes them.
+  if (closes_entity) {
+    EntityRecord record;
+    record.at = pending.opened_at;
+    record.kind = EntityKind{std::string(pending.classname, pending.has_classname ? pending.classname_size : 0),
+                             pending.spawnflags, pending.numbers};
+    record.has_classname = pending.has_classname;
+    record.has_origin = pending.origin_given;
+    record.origin = pending.origin;
+    record.brushes = pending.brushes;
+    record.brush_model = pending.brush_model;
+    for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+      const auto key = static_cast<EntityKey>(k);
+      const EntityKeyKind kind = kEntityKeys[k].kind;
+      if (kind != EntityKeyKind::kName && kind != EntityKeyKind::kTarget && kind != EntityKeyKind::kKillTarget) continue;
+      if (pending.text(key).empty()) continue;
+      record.names.push_back({key, std::string(pending.text(key)), pending.text_at[k - kNumberKeyCount]});
+    }
+    record.facts = std::move(pending.facts);
+    store.entities.push_back(std::move(record));
+  }
+  pending.facts.clear();
+  pending.given_keys.clear();
+  pending.opened = false;
+  pending.opened_at = {};
+  pending.brushes = 0;
+  pending.brush_model = false;
+}
+
+}  // namespace tallymap

@@ -1,0 +1,60 @@
+// What a map's scan keeps of each entity for the checks and the picture:
+// where it stands in the text, its kind, its brushes and origin, the names
+// it gives and takes, and what its key lines showed. Kept only when asked
+// for (TallyStore::keeps_entities): a map of a hundred thousand entities
+// holds a hundred thousand records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/text_position.h"
+#include "rules/entity_keys.h"
+
+namespace tallymap {
+
+// What a key line showed that a check may tell of.
+enum class KeyFactKind {
+  kDuplicateKey,  // the entity gave the key before
+  kEmptyKey,      // "" "value"
+  kEmptyValue,    // "key" ""
+  kLongKey,       // longer than the compilers take
+  kLongValue,
+  kLongLine,      // longer than a line read takes, so cut in pieces
+};
+
+struct KeyFact {
+  KeyFactKind kind;
+  TextPosition at;   // the key's opening quote, or the line's start
+  std::string key;   // its first bytes, for the message
+  std::uint64_t length = 0;  // of the key, value or line, for the long ones
+  TextPosition first_at;     // where a duplicate key was given first
+};
+
+// A name or target key's last value, and where its key stands.
+struct KeyText {
+  EntityKey key;
+  std::string value;
+  TextPosition at;
+};
+
+struct Origin {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t z = 0;
+};
+
+struct EntityRecord {
+  TextPosition at;  // its opening brace
+  EntityKind kind;  // an entity with no classname has an empty one
+  bool has_classname = false;
+  bool has_origin = false;
+  Origin origin;
+  std::uint32_t brushes = 0;
+  bool brush_model = false;  // a compiled map's "model" "*1": its brushes compiled
+  std::vector<KeyText> names;  // the name, target and kill-target keys it gives
+  std::vector<KeyFact> facts;  // in the order of its lines
+};
+
+}  // namespace tallymap
