@@ -6,7 +6,7 @@ CheckSink::CheckSink(const CheckOptions& options, std::function<void(const std::
     : options_(options), show_(std::move(show)) {}
 
 Done CheckSink::write(MapJob& map) {
-  map.findings = check_map(map.store, options_);
+  map.findings = check_map(map.store, options_, map.jobs);
   map.checked = true;
   return {};
 }

@@ -1,7 +1,6 @@
 #include "output/map_checks.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +8,7 @@
 #include "base/text_hash.h"
 #include "rules/entity_classes.h"
 #include "rules/game_rules.h"
+#include "work/ordered_work.h"
 
 namespace tallymap {
 namespace {
@@ -28,58 +28,178 @@ std::string class_of(const EntityRecord& record) {
 
 bool in(unsigned keys, EntityKey key) { return (keys >> key) & 1u; }
 
-struct Checker {
-  const TallyStore& store;
-  const CheckOptions& options;
-  const GameRules& game;
-  std::vector<Finding> findings;
-  std::vector<ModeMask> placed;  // of each record
-  ModeCounts kills;              // the kill total, as names() counts it
-
-  void add(CheckRule rule, TextPosition at, std::string message) {
-    if ((options.rules >> rule) & 1u) findings.push_back({rule, at, std::move(message)});
+// A monster or item placed somewhere, by class and origin, in map order.
+struct Standing {
+  std::uint64_t class_hash;
+  Origin origin;
+  std::size_t index;
+  bool operator<(const Standing& other) const {
+    if (class_hash != other.class_hash) return class_hash < other.class_hash;
+    if (origin.x != other.origin.x) return origin.x < other.origin.x;
+    if (origin.y != other.origin.y) return origin.y < other.origin.y;
+    if (origin.z != other.origin.z) return origin.z < other.origin.z;
+    return index < other.index;
   }
-  // Where a finding of the whole map stands: its worldspawn, else its
-  // first entity, else its first line.
-  TextPosition map_position() const {
-    for (const EntityRecord& record : store.entities) {
-      if (record.kind.classname == "worldspawn") return record.at;
-    }
-    return store.entities.empty() ? TextPosition{1, 1} : store.entities.front().at;
+  bool together(const Standing& other) const {
+    return class_hash == other.class_hash && origin.x == other.origin.x && origin.y == other.origin.y &&
+           origin.z == other.origin.z;
   }
-
-  void starts();
-  void modes_and_flags();
-  void skills();
-  void names();
-  void shapes();
-  void key_facts(const EntityRecord* record, const KeyFact& fact);
-  void stacked();
 };
 
-void Checker::starts() {
+// What one segment of the map's entities gives, found on a thread of its
+// own: each entity's modes and the findings that it makes alone, and what
+// the map-wide checks need of it.
+struct SegmentChecks {
+  std::size_t first = 0;  // the index of its first entity
+  std::vector<ModeMask> placed;
+  std::vector<Finding> findings;
+  const EntityRecord* world = nullptr;
   bool monsters = false, changelevel = false, start = false;
   std::int64_t coop = 0, deathmatch = 0;
   const EntityRecord* first_coop = nullptr;
   const EntityRecord* first_deathmatch = nullptr;
-  for (std::size_t i = 0; i < store.entities.size(); ++i) {
-    const EntityRecord& record = store.entities[i];
-    const std::string& classname = record.kind.classname;
-    if (placed[i] == 0) continue;
-    monsters = monsters || is_monster_class(classname);
-    changelevel = changelevel || classname == "trigger_changelevel";
-    start = start || (classname == "info_player_start" && (placed[i] & kSinglePlayerModes) != 0);
-    if (classname == "info_player_coop" && (placed[i] & kCoopModes) != 0) {
-      ++coop;
-      if (first_coop == nullptr) first_coop = &record;
-    }
-    if (classname == "info_player_deathmatch" && (placed[i] & (1u << kDeathmatch)) != 0) {
-      ++deathmatch;
-      if (first_deathmatch == nullptr) first_deathmatch = &record;
+  ModeCounts kills;                  // of the monsters whose names do not matter
+  std::vector<std::size_t> by_name;  // entities (within the segment) that the names pass reads
+  std::vector<Standing> standing;
+};
+
+void add(std::vector<Finding>& findings, const CheckOptions& options, CheckRule rule, TextPosition at,
+         std::string message) {
+  if ((options.rules >> rule) & 1u) findings.push_back({rule, at, std::move(message)});
+}
+
+void key_facts(std::vector<Finding>& findings, const CheckOptions& options, const EntityRecord& record) {
+  const std::string who = class_of(record);
+  for (const KeyFact& fact : record.facts) {
+    switch (fact.kind) {
+      case KeyFactKind::kDuplicateKey:
+        add(findings, options, kDuplicateKey, fact.at,
+            who + " gives the key " + quoted(fact.key) + " again, after line " + std::to_string(fact.first_at.line) +
+                "; the last one wins");
+        break;
+      case KeyFactKind::kEmptyKey:
+        add(findings, options, kEmptyValue, fact.at, who + " gives a key with an empty name");
+        break;
+      case KeyFactKind::kEmptyValue:
+        add(findings, options, kEmptyValue, fact.at, who + " gives the key " + quoted(fact.key) + " an empty value");
+        break;
+      case KeyFactKind::kLongKey:
+        add(findings, options, kLongValue, fact.at,
+            who + "'s key " + quoted(fact.key) + " has " + std::to_string(fact.length) +
+                " characters; id's qbsp takes " + std::to_string(kCompilersKeyChars));
+        break;
+      case KeyFactKind::kLongValue:
+        add(findings, options, kLongValue, fact.at,
+            who + "'s value of " + quoted(fact.key) + " has " + std::to_string(fact.length) +
+                " characters; id's qbsp takes " + std::to_string(kCompilersValueChars));
+        break;
+      case KeyFactKind::kLongLine:
+        add(findings, options, kLongValue, fact.at,
+            "the line has " + std::to_string(fact.length) + " characters; tallymap reads 254, and cuts the rest");
+        break;
     }
   }
+}
+
+// The checks of one entity alone, and its part in the map-wide ones.
+void check_entity(const EntityRecord& record, std::size_t local, const GameRules& game, const CheckOptions& options,
+                  SegmentChecks& out) {
+  const ModeMask placed = placed_modes(game, record.kind);
+  out.placed.push_back(placed);
+  const unsigned traits = record.traits;
+  const std::string& classname = record.kind.classname;
+  if (!record.has_classname) add(out.findings, options, kNoClassname, record.at, "an entity with no classname");
+  if (record.kind.spawnflags != 0 || record.kind.numbers.given != 0) {
+    const std::string flags = "(spawnflags " + std::to_string(record.kind.spawnflags) + ")";
+    if (placed == 0) add(out.findings, options, kInNoMode, record.at, class_of(record) + " spawns in no mode " + flags);
+    if (marks_coop_both_ways(game, record.kind)) {
+      add(out.findings, options, kCoopFlags, record.at,
+          class_of(record) + " is marked both coop-only and not-in-coop " + flags);
+    }
+  }
+  const bool brushes = record.brushes > 0 || record.brush_model;
+  if ((traits & kBrushEntityClass) != 0 && !brushes) {
+    add(out.findings, options, kEmptyBrushEntity, record.at, classname + " holds no brush");
+  }
+  if ((traits & kPointEntityClass) != 0 && brushes) {
+    add(out.findings, options, kPointEntityWithBrushes, record.at,
+        classname + " holds " +
+            (record.brushes > 0 ? std::to_string(record.brushes) + (record.brushes == 1 ? " brush" : " brushes")
+                                : std::string("a compiled brush model")));
+  }
+  if (!record.facts.empty()) key_facts(out.findings, options, record);
+
+  if ((traits & kWorldspawnClass) != 0 && out.world == nullptr) out.world = &record;
+  if (placed != 0 && traits != 0) {
+    out.monsters = out.monsters || (traits & kMonsterClass) != 0;
+    out.changelevel = out.changelevel || (traits & kChangelevelClass) != 0;
+    out.start = out.start || ((traits & kPlayerStartClass) != 0 && (placed & kSinglePlayerModes) != 0);
+    if ((traits & kCoopStartClass) != 0 && (placed & kCoopModes) != 0) {
+      if (out.coop++ == 0) out.first_coop = &record;
+    }
+    if ((traits & kDeathmatchStartClass) != 0 && (placed & (1u << kDeathmatch)) != 0) {
+      if (out.deathmatch++ == 0) out.first_deathmatch = &record;
+    }
+    if (record.has_origin && (traits & (kMonsterClass | kItemClass)) != 0) {
+      out.standing.push_back({text_hash(classname), record.origin, out.first + local});
+    }
+  }
+  // The kill total: a monster whose names some game reads is counted in
+  // the names pass, with what targets it.
+  const std::int32_t waits_for_trigger = game.removed_unless_named | game.spawn_triggered | game.counted_only_if_targeted;
+  const bool waits = (traits & kMonsterClass) != 0 && (record.kind.spawnflags & waits_for_trigger) != 0;
+  if (!record.names.empty() || waits || needs_names(record.kind)) {
+    out.by_name.push_back(local);
+  } else if ((traits & kMonsterClass) != 0 || game.pacifist != nullptr) {
+    const Kills counted = kills_of(game, record.kind, placed, Names{});
+    for (int m = 0; m < kGameModeCount; ++m) out.kills.counts[m] += counted.each[m];
+  }
+}
+
+struct MapWide {
+  const TallyStore& store;
+  const CheckOptions& options;
+  const GameRules& game;
+  std::vector<SegmentChecks>& segments;
+  std::vector<Finding>& findings;
+  ModeCounts kills;
+
+  void add(CheckRule rule, TextPosition at, std::string message) {
+    tallymap::add(findings, options, rule, at, std::move(message));
+  }
+  const EntityRecord& record(std::size_t s, std::size_t local) const { return store.entities.segments()[s][local]; }
+  void starts();
+  void names();
+  void stacked();
+};
+
+void MapWide::starts() {
+  const EntityRecord* world = nullptr;
+  const EntityRecord* first_coop = nullptr;
+  const EntityRecord* first_deathmatch = nullptr;
+  bool monsters = false, changelevel = false, start = false;
+  std::int64_t coop = 0, deathmatch = 0;
+  for (const SegmentChecks& segment : segments) {
+    if (world == nullptr) world = segment.world;
+    if (first_coop == nullptr) first_coop = segment.first_coop;
+    if (first_deathmatch == nullptr) first_deathmatch = segment.first_deathmatch;
+    monsters = monsters || segment.monsters;
+    changelevel = changelevel || segment.changelevel;
+    start = start || segment.start;
+    coop += segment.coop;
+    deathmatch += segment.deathmatch;
+    for (int m = 0; m < kGameModeCount; ++m) kills.counts[m] += segment.kills.counts[m];
+  }
+  // A finding of the whole map stands at its worldspawn, else at its first
+  // entity, else at its first line.
+  TextPosition map_at{1, 1};
+  if (world != nullptr) {
+    map_at = world->at;
+  } else if (!store.entities.empty()) {
+    map_at = store.entities.segments().front().front().at;
+  }
   if ((monsters || changelevel) && !start) {
-    add(kNoStart, map_position(),
+    add(kNoStart, map_at,
         std::string("the map has ") + (monsters ? "monsters" : "a trigger_changelevel") +
             " but no info_player_start that spawns in single player");
   }
@@ -92,178 +212,147 @@ void Checker::starts() {
         "the map has " + std::to_string(deathmatch) + " info_player_deathmatch, fewer than " +
             std::to_string(options.min_deathmatch));
   }
-}
-
-void Checker::modes_and_flags() {
-  for (std::size_t i = 0; i < store.entities.size(); ++i) {
-    const EntityRecord& record = store.entities[i];
-    const std::string flags = "(spawnflags " + std::to_string(record.kind.spawnflags) + ")";
-    if (!record.has_classname) add(kNoClassname, record.at, "an entity with no classname");
-    if (placed[i] == 0) add(kInNoMode, record.at, class_of(record) + " spawns in no mode " + flags);
-    if (marks_coop_both_ways(game, record.kind)) {
-      add(kCoopFlags, record.at, class_of(record) + " is marked both coop-only and not-in-coop " + flags);
-    }
-  }
-}
-
-void Checker::skills() {
+  names();
   const std::int64_t normal = kills.counts[kNormal];
   if (normal > 0 && kills.counts[kEasy] == normal && kills.counts[kHard] == normal) {
-    add(kSameSkills, map_position(), "the kill total is " + std::to_string(normal) + " in easy, normal and hard alike");
+    add(kSameSkills, map_at, "the kill total is " + std::to_string(normal) + " in easy, normal and hard alike");
   }
 }
 
-void Checker::names() {
+void MapWide::names() {
   // Every name an entity gives; the modes in which something that uses it
   // is placed, as the kill total counts them (rules/game_counts.cpp); and
   // those in which something that uses or removes it by the game's target
-  // keys is.
-  std::unordered_set<std::string> named;
-  std::unordered_map<std::string, ModeMask> used, reached;
-  for (std::size_t i = 0; i < store.entities.size(); ++i) {
-    for (const KeyText& name : store.entities[i].names) {
-      if (in(game.name_keys, name.key)) named.insert(name.value);
-      if (kEntityKeys[name.key].kind == EntityKeyKind::kTarget) used[name.value] |= placed[i];
-      if (in(game.target_keys, name.key)) reached[name.value] |= placed[i];
+  // keys is. Names go by their hashes.
+  std::unordered_set<std::uint64_t> named;
+  std::unordered_map<std::uint64_t, ModeMask> used, reached;
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    for (std::size_t local : segments[s].by_name) {
+      const ModeMask placed = segments[s].placed[local];
+      for (const KeyText& name : record(s, local).names) {
+        if (in(game.name_keys, name.key)) named.insert(name.hash);
+        if (kEntityKeys[name.key].kind == EntityKeyKind::kTarget) used[name.hash] |= placed;
+        if (in(game.target_keys, name.key)) reached[name.hash] |= placed;
+      }
     }
   }
   const std::unordered_set<std::uint64_t> target_values(store.target_values.begin(), store.target_values.end());
   const std::int32_t waits_for_trigger = game.removed_unless_named | game.spawn_triggered | game.counted_only_if_targeted;
 
-  for (std::size_t i = 0; i < store.entities.size(); ++i) {
-    const EntityRecord& record = store.entities[i];
-    Names names;
-    ModeMask reach = 0;
-    for (const KeyText& name : record.names) {
-      const char* key = kEntityKeys[name.key].text;
-      if (in(game.target_keys, name.key) && named.count(name.value) == 0) {
-        add(kMissingTarget, name.at,
-            class_of(record) + " targets " + quoted(name.value) +
-                (name.key == kTargetKey ? std::string() : std::string(" by its ") + key) +
-                ", which no entity's targetname is");
-      }
-      if (kEntityKeys[name.key].kind == EntityKeyKind::kName) {
-        if (name.key == kTargetnameKey) names.named = true;
-        auto by = used.find(name.value);
-        if (by != used.end()) names.targeted |= by->second;
-      }
-      if (in(game.name_keys, name.key)) {
-        auto by = reached.find(name.value);
-        if (by != reached.end()) reach |= by->second;
-        if (target_values.count(text_hash(name.value)) == 0) {
-          add(kUnusedTargetname, name.at,
-              class_of(record) + "'s " + key + " " + quoted(name.value) + " is named by no key of any entity");
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    for (std::size_t local : segments[s].by_name) {
+      const EntityRecord& entity = record(s, local);
+      const ModeMask placed = segments[s].placed[local];
+      Names names;
+      ModeMask reach = 0;
+      for (const KeyText& name : entity.names) {
+        const char* key = kEntityKeys[name.key].text;
+        if (in(game.target_keys, name.key) && named.count(name.hash) == 0) {
+          add(kMissingTarget, name.at,
+              class_of(entity) + " targets " + quoted(name.value) +
+                  (name.key == kTargetKey ? std::string() : std::string(" by its ") + key) +
+                  ", which no entity's targetname is");
+        }
+        if (kEntityKeys[name.key].kind == EntityKeyKind::kName) {
+          if (name.key == kTargetnameKey) names.named = true;
+          auto by = used.find(name.hash);
+          if (by != used.end()) names.targeted |= by->second;
+        }
+        if (in(game.name_keys, name.key)) {
+          auto by = reached.find(name.hash);
+          if (by != reached.end()) reach |= by->second;
+          if (target_values.count(name.hash) == 0) {
+            add(kUnusedTargetname, name.at,
+                class_of(entity) + "'s " + key + " " + quoted(name.value) + " is named by no key of any entity");
+          }
         }
       }
-    }
-    const Kills counted = kills_of(game, record.kind, placed[i], names);
-    for (int m = 0; m < kGameModeCount; ++m) kills.counts[m] += counted.each[m];
-    // A monster that waits for a trigger yet counts from the start, in a
-    // mode where nothing targets it: its kill can never be had.
-    if ((record.kind.spawnflags & waits_for_trigger) == 0 || !is_monster_class(record.kind.classname)) continue;
-    ModeMask unreachable = 0;
-    for (int m = 0; m < kGameModeCount; ++m) {
-      if (counted.each[m] > 0 && (reach & (1u << m)) == 0) unreachable |= 1u << m;
-    }
-    if (unreachable != 0) {
-      add(kUnreachableKill, record.at,
-          class_of(record) + " counts toward the kill total from the start, but nothing targets it" +
-              (names.named ? "" : ": it has no targetname"));
+      const Kills counted = kills_of(game, entity.kind, placed, names);
+      for (int m = 0; m < kGameModeCount; ++m) kills.counts[m] += counted.each[m];
+      // A monster that waits for a trigger yet counts from the start, in a
+      // mode where nothing targets it: its kill can never be had.
+      if ((entity.kind.spawnflags & waits_for_trigger) == 0 || (entity.traits & kMonsterClass) == 0) continue;
+      bool unreachable = false;
+      for (int m = 0; m < kGameModeCount; ++m) unreachable = unreachable || (counted.each[m] > 0 && (reach & (1u << m)) == 0);
+      if (unreachable) {
+        add(kUnreachableKill, entity.at,
+            class_of(entity) + " counts toward the kill total from the start, but nothing targets it" +
+                (names.named ? "" : ": it has no targetname"));
+      }
     }
   }
 }
 
-void Checker::shapes() {
-  for (const EntityRecord& record : store.entities) {
-    const std::string& classname = record.kind.classname;
-    const bool brushes = record.brushes > 0 || record.brush_model;
-    if (is_brush_entity_class(classname) && !brushes) add(kEmptyBrushEntity, record.at, classname + " holds no brush");
-    if (is_point_entity_class(classname) && brushes) {
-      add(kPointEntityWithBrushes, record.at,
-          classname + " holds " +
-              (record.brushes > 0 ? std::to_string(record.brushes) + (record.brushes == 1 ? " brush" : " brushes")
-                                  : std::string("a compiled brush model")));
-    }
-    for (const KeyFact& fact : record.facts) key_facts(&record, fact);
+void MapWide::stacked() {
+  // Sorted by class and origin, those that stand together are neighbours;
+  // each that shares a mode with one before it is told at its own place.
+  std::vector<Standing> standing;
+  for (const SegmentChecks& segment : segments) {
+    standing.insert(standing.end(), segment.standing.begin(), segment.standing.end());
   }
-}
-
-void Checker::key_facts(const EntityRecord* record, const KeyFact& fact) {
-  const std::string who = class_of(*record);
-  switch (fact.kind) {
-    case KeyFactKind::kDuplicateKey:
-      add(kDuplicateKey, fact.at,
-          who + " gives the key " + quoted(fact.key) + " again, after line " + std::to_string(fact.first_at.line) +
-              "; the last one wins");
-      break;
-    case KeyFactKind::kEmptyKey: add(kEmptyValue, fact.at, who + " gives a key with an empty name"); break;
-    case KeyFactKind::kEmptyValue:
-      add(kEmptyValue, fact.at, who + " gives the key " + quoted(fact.key) + " an empty value");
-      break;
-    case KeyFactKind::kLongKey:
-      add(kLongValue, fact.at,
-          who + "'s key " + quoted(fact.key) + " has " + std::to_string(fact.length) +
-              " characters; id's qbsp takes " + std::to_string(kCompilersKeyChars));
-      break;
-    case KeyFactKind::kLongValue:
-      add(kLongValue, fact.at,
-          who + "'s value of " + quoted(fact.key) + " has " + std::to_string(fact.length) +
-              " characters; id's qbsp takes " + std::to_string(kCompilersValueChars));
-      break;
-    case KeyFactKind::kLongLine:
-      add(kLongValue, fact.at,
-          "the line has " + std::to_string(fact.length) + " characters; tallymap reads 254, and cuts the rest");
-      break;
-  }
-}
-
-void Checker::stacked() {
-  struct Standing {
-    std::string_view classname;
-    Origin origin;
-    bool operator<(const Standing& other) const {
-      if (classname != other.classname) return classname < other.classname;
-      if (origin.x != other.origin.x) return origin.x < other.origin.x;
-      if (origin.y != other.origin.y) return origin.y < other.origin.y;
-      return origin.z < other.origin.z;
-    }
+  std::sort(standing.begin(), standing.end());
+  auto at = [&](std::size_t index) -> std::pair<const EntityRecord*, ModeMask> {
+    std::size_t s = static_cast<std::size_t>(
+        std::upper_bound(segments.begin(), segments.end(), index,
+                         [](std::size_t i, const SegmentChecks& segment) { return i < segment.first; }) -
+        segments.begin() - 1);
+    const std::size_t local = index - segments[s].first;
+    return {&record(s, local), segments[s].placed[local]};
   };
-  std::map<Standing, std::vector<std::size_t>> standing;
-  for (std::size_t i = 0; i < store.entities.size(); ++i) {
-    const EntityRecord& record = store.entities[i];
-    const std::string& classname = record.kind.classname;
-    if (!record.has_origin || placed[i] == 0) continue;
-    const bool thing = is_monster_class(classname) || classname.compare(0, 5, "item_") == 0 ||
-                       classname.compare(0, 7, "weapon_") == 0;
-    if (!thing) continue;
-    std::vector<std::size_t>& here = standing[{classname, record.origin}];
-    for (std::size_t earlier : here) {
-      if ((placed[earlier] & placed[i]) == 0) continue;
-      const Origin& o = record.origin;
-      add(kStacked, record.at,
-          classname + " stands at (" + std::to_string(o.x) + " " + std::to_string(o.y) + " " + std::to_string(o.z) +
-              ") with the one of line " + std::to_string(store.entities[earlier].at.line) + ", in one mode");
-      break;
+  for (std::size_t group = 0; group < standing.size();) {
+    std::size_t end = group + 1;
+    while (end < standing.size() && standing[end].together(standing[group])) ++end;
+    for (std::size_t k = group + 1; k < end; ++k) {
+      const auto [entity, placed] = at(standing[k].index);
+      for (std::size_t earlier = group; earlier < k; ++earlier) {
+        const auto [before, placed_before] = at(standing[earlier].index);
+        if ((placed_before & placed) == 0) continue;
+        const Origin& o = entity->origin;
+        add(kStacked, entity->at,
+            entity->kind.classname + " stands at (" + std::to_string(o.x) + " " + std::to_string(o.y) + " " +
+                std::to_string(o.z) + ") with the one of line " + std::to_string(before->at.line) + ", in one mode");
+        break;
+      }
     }
-    here.push_back(i);
+    group = end;
   }
 }
 
 }  // namespace
 
-std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options) {
-  Checker checker{store, options, kGames[store.game.choice.game], {}, {}, {}};
-  checker.placed.reserve(store.entities.size());
-  for (const EntityRecord& record : store.entities) checker.placed.push_back(placed_modes(checker.game, record.kind));
-  checker.starts();
-  checker.modes_and_flags();
-  checker.names();
-  checker.skills();
-  checker.shapes();
-  checker.stacked();
-  std::stable_sort(checker.findings.begin(), checker.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.at < b.at; });
-  return std::move(checker.findings);
+std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options, int jobs) {
+  const GameRules& game = kGames[store.game.choice.game];
+  const auto& parts = store.entities.segments();
+  std::vector<SegmentChecks> segments(parts.size());
+  std::size_t first = 0;
+  for (std::size_t s = 0; s < parts.size(); ++s) {
+    segments[s].first = first;
+    first += parts[s].size();
+  }
+  // Each entity's own checks, a segment a thread; then the map-wide ones.
+  run_ordered(
+      {parts.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
+      [&](int, std::size_t s) {
+        SegmentChecks& out = segments[s];
+        out.placed.reserve(parts[s].size());
+        for (std::size_t local = 0; local < parts[s].size(); ++local) {
+          check_entity(parts[s][local], local, game, options, out);
+        }
+      },
+      [](std::size_t) { return true; });
+  std::vector<Finding> findings;
+  for (SegmentChecks& segment : segments) {
+    findings.insert(findings.end(), std::make_move_iterator(segment.findings.begin()),
+                    std::make_move_iterator(segment.findings.end()));
+  }
+  MapWide wide{store, options, game, segments, findings, {}};
+  wide.starts();
+  wide.stacked();
+  // In the order of their places, and at one place in the rules' order.
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return a.at == b.at ? a.rule < b.rule : a.at < b.at;
+  });
+  return findings;
 }
 
 std::string finding_line(const std::string& path, const Finding& finding) {

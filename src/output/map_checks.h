@@ -25,10 +25,10 @@ struct Finding {
   std::string message;
 };
 
-// The findings of a map whose scan kept its entities and whose game's
-// counts are made (rules/game_counts.h), in the order of their places in
-// the text.
-std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options);
+// The findings of a map whose scan kept its entities and whose game is
+// chosen (rules/game_counts.h), in the order of their places in the text
+// (and at one place in the rules' order), found on up to `jobs` threads.
+std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options, int jobs = 1);
 
 // A finding's line: "path:line:column: level [rule] message".
 std::string finding_line(const std::string& path, const Finding& finding);

@@ -11,23 +11,43 @@ constexpr int kEndOfInput = -1;
 constexpr int kReadFailed = -2;
 
 // Counts the line feeds of block[from, to), which lie at or after lines_to:
-// among the block's special bytes, whose marks are at hand.
+// among the block's special bytes, whose marks are at hand: where they are
+// all line feeds, as in most maps, by the marks alone. The last one is then
+// looked for from the end.
 void count_line_feeds(MapStream& s, std::size_t from, std::size_t to) {
   if (from < to) {
     const std::uint64_t* bits = s.special_bits.data();
-    std::size_t w = from >> 6;
-    const std::size_t last = (to - 1) >> 6;
-    std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
+    const unsigned char* block = reinterpret_cast<const unsigned char*>(s.block);
+    const std::size_t first = from >> 6, last = (to - 1) >> 6;
+    const std::uint64_t first_mask = ~std::uint64_t{0} << (from & 63);
+    const std::uint64_t last_mask = (to & 63) != 0 ? (std::uint64_t{1} << (to & 63)) - 1 : ~std::uint64_t{0};
+    std::uint64_t feeds = 0;
+    std::size_t w = first;
+    std::uint64_t word = bits[w] & first_mask;
     for (;;) {
-      if (w == last && (to & 63) != 0) word &= (std::uint64_t{1} << (to & 63)) - 1;
-      for (; word != 0; word &= word - 1) {
-        const std::size_t i = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
-        if (s.block[i] != kLineFeed) continue;
-        ++s.line_feeds;
-        s.line_start = s.block_offset + i + 1;
+      if (w == last) word &= last_mask;
+      if (!s.block_has_others) {
+        for (; word != 0; word &= word - 1) ++feeds;
+      } else {
+        for (; word != 0; word &= word - 1) {
+          feeds += block[(w << 6) + static_cast<std::size_t>(__builtin_ctzll(word))] == kLineFeed;
+        }
       }
       if (w == last) break;
       word = bits[++w];
+    }
+    s.line_feeds += feeds;
+    for (w = last + 1; feeds > 0 && w-- > first;) {
+      word = bits[w] & (w == first ? first_mask : ~std::uint64_t{0}) & (w == last ? last_mask : ~std::uint64_t{0});
+      while (word != 0) {
+        const std::size_t i = (w << 6) + 63 - static_cast<std::size_t>(__builtin_clzll(word));
+        if (block[i] == kLineFeed) {
+          s.line_start = s.block_offset + i + 1;
+          feeds = 0;
+          break;
+        }
+        word &= ~(std::uint64_t{1} << (i & 63));
+      }
     }
   }
   s.lines_to = s.block_offset + to;
@@ -58,6 +78,12 @@ bool refill(MapStream& s) {
   }
   s.end = *n;
   mark_bytes(s.block, s.end, *s.filter, s.special_bits.data(), s.pair_bits.data(), s.event_bits.data());
+  if (s.counts_lines) {
+    s.block_has_others = false;
+    for (unsigned char other : kSpecialBytes) {
+      if (other != kLineFeed && std::memchr(s.block, other, s.end) != nullptr) s.block_has_others = true;
+    }
+  }
   // The byte after a block's last CR is not known yet: such a CR is an
   // event, whose line the byte-by-byte path reads.
   if (s.block[s.end - 1] == kCarriageReturn) s.event_bits[(s.end - 1) >> 6] |= std::uint64_t{1} << ((s.end - 1) & 63);

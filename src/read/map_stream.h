@@ -57,6 +57,7 @@ struct MapStream {
   // Line numbers, when asked for (count_map_lines): the line feeds before
   // `lines_to`, an offset in the input, and the offset after the last.
   bool counts_lines = false;
+  bool block_has_others = false;  // special bytes other than line feeds
   std::uint64_t lines_to = 0;
   std::uint64_t line_feeds = 0;
   std::uint64_t line_start = 0;

@@ -72,4 +72,18 @@ bool is_point_entity_class(std::string_view classname) {
   return named && !listed(kBrushClassesNamedAsPoints, std::size(kBrushClassesNamedAsPoints), classname);
 }
 
+unsigned class_traits(std::string_view classname) {
+  unsigned traits = 0;
+  if (is_monster_class(classname)) traits |= kMonsterClass;
+  if (is_brush_entity_class(classname)) traits |= kBrushEntityClass;
+  if (is_point_entity_class(classname)) traits |= kPointEntityClass;
+  if (starts_with(classname, "item_") || starts_with(classname, "weapon_")) traits |= kItemClass;
+  if (classname == "info_player_start") traits |= kPlayerStartClass;
+  if (classname == "info_player_coop") traits |= kCoopStartClass;
+  if (classname == "info_player_deathmatch") traits |= kDeathmatchStartClass;
+  if (classname == "trigger_changelevel") traits |= kChangelevelClass;
+  if (classname == "worldspawn") traits |= kWorldspawnClass;
+  return traits;
+}
+
 }  // namespace tallymap

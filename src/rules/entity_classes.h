@@ -19,4 +19,19 @@ bool is_brush_entity_class(std::string_view classname);
 // but those that a game builds of brushes.
 bool is_point_entity_class(std::string_view classname);
 
+// What the checks ask of a class, worked out once an entity: the above,
+// and the classes that some check looks for by name.
+enum ClassTrait : unsigned {
+  kMonsterClass = 1u << 0,
+  kBrushEntityClass = 1u << 1,
+  kPointEntityClass = 1u << 2,
+  kItemClass = 1u << 3,  // item_* and weapon_*
+  kPlayerStartClass = 1u << 4,
+  kCoopStartClass = 1u << 5,
+  kDeathmatchStartClass = 1u << 6,
+  kChangelevelClass = 1u << 7,
+  kWorldspawnClass = 1u << 8,
+};
+unsigned class_traits(std::string_view classname);
+
 }  // namespace tallymap

@@ -300,6 +300,8 @@ bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind) {
 }
 
 ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
+  // Most entities give no bit and no key of any game: placed everywhere.
+  if (kind.spawnflags == 0 && kind.numbers.given == 0) return kEveryMode;
   const GameBits bits = game_bits(game, kind);
   const std::int32_t flags = bits.flags, not_in_coop = bits.not_in_coop, coop_only = bits.coop_only;
   const bool inhibited = applies_to(game, kind.classname);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/text_hash.h"
+#include "rules/entity_classes.h"
 #include "scan/map_scanner_internal.h"
 
 namespace tallymap {
@@ -30,12 +31,10 @@ void add_fact(PendingEntity& pending, KeyFactKind kind, TextPosition at, std::st
   pending.facts.push_back({kind, at, std::string(key.substr(0, kFactKeyBytes)), length, first_at});
 }
 
-// A value is read to its closing quote: its emptiness and length.
-void finish_value(ScanState& state) {
-  KeyFact& value = state.open_value;
-  if (value.length == 0) add_fact(state.pending, KeyFactKind::kEmptyValue, value.at, value.key, 0);
-  if (value.length >= kLongValue) add_fact(state.pending, KeyFactKind::kLongValue, value.at, value.key, value.length);
-  state.in_value = false;
+// A value read to its closing quote: its emptiness and length.
+void finish_value(PendingEntity& pending, TextPosition at, std::string_view key, std::uint64_t length) {
+  if (length == 0) add_fact(pending, KeyFactKind::kEmptyValue, at, key, 0);
+  if (length >= kLongValue) add_fact(pending, KeyFactKind::kLongValue, at, key, length);
 }
 
 }  // namespace
@@ -58,8 +57,12 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
     state.long_line_length += size;
     if (state.in_value) {
       const std::size_t quote = next_quote(text, 0, size);
-      state.open_value.length += quote;
-      if (quote < size || !line.continues) finish_value(state);
+      KeyFact& value = state.open_value;
+      value.length += quote;
+      if (quote < size || !line.continues) {
+        finish_value(pending, value.at, value.key, value.length);
+        state.in_value = false;
+      }
     }
     if (!line.continues) {
       add_fact(pending, KeyFactKind::kLongLine, state.long_line_at, "", state.long_line_length);
@@ -92,19 +95,23 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
       break;
     }
   }
-  PendingEntity::GivenKey given{hash, at, static_cast<std::uint8_t>(std::min(key.size(), sizeof given.key)), {}};
-  std::memcpy(given.key, key.data(), given.size);
-  pending.given_keys.push_back(given);
+  pending.given_keys.push_back({hash, at});
+  // In a chunk, the entity that opened before it may have given the key
+  // already: the fold tells, and needs the key's text for that.
+  if (!pending.opened && state.chunk != nullptr) {
+    pending.keys_of_continued.push_back({KeyFactKind::kDuplicateKey, at, std::string(key.substr(0, kFactKeyBytes)), 0, {}});
+  }
 
   const std::size_t value_quote = key_end < size ? next_quote(text, key_end + 1, size) : size;
   const std::size_t value_begin = value_quote < size ? value_quote + 1 : size;
   const std::size_t value_end = next_quote(text, value_begin, size);
   const std::string_view value(text + value_begin, value_end - value_begin);
-  state.open_value = KeyFact{KeyFactKind::kLongValue, at, std::string(key.substr(0, kFactKeyBytes)), value.size(), {}};
   if (value_end == size && value_quote < size && line.continues) {
-    state.in_value = true;  // goes on in the next piece
+    // The value goes on in the next piece.
+    state.in_value = true;
+    state.open_value = KeyFact{KeyFactKind::kLongValue, at, std::string(key.substr(0, kFactKeyBytes)), value.size(), {}};
   } else {
-    finish_value(state);
+    finish_value(pending, at, key, value.size());
   }
   // A compiled map gives a brush entity its compiled brushes by number.
   if (key == "model" && !value.empty() && value[0] == '*') pending.brush_model = true;
@@ -118,11 +125,12 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
 void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity) {
   // Facts stand on key lines, inside an entity: one that closes takes them.
   if (closes_entity) {
-    EntityRecord record;
+    EntityRecord& record = store.entities.emplace_back();
     record.at = pending.opened_at;
     record.kind = EntityKind{std::string(pending.classname, pending.has_classname ? pending.classname_size : 0),
                              pending.spawnflags, pending.numbers};
     record.has_classname = pending.has_classname;
+    record.traits = class_traits(record.kind.classname);
     record.has_origin = pending.origin_given;
     record.origin = pending.origin;
     record.brushes = pending.brushes;
@@ -132,13 +140,14 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
       const EntityKeyKind kind = kEntityKeys[k].kind;
       if (kind != EntityKeyKind::kName && kind != EntityKeyKind::kTarget && kind != EntityKeyKind::kKillTarget) continue;
       if (pending.text(key).empty()) continue;
-      record.names.push_back({key, std::string(pending.text(key)), pending.text_at[k - kNumberKeyCount]});
+      const std::string_view value = pending.text(key);
+      record.names.push_back({key, std::string(value), pending.text_at[k - kNumberKeyCount], text_hash(value)});
     }
     record.facts = std::move(pending.facts);
-    store.entities.push_back(std::move(record));
   }
   pending.facts.clear();
   pending.given_keys.clear();
+  pending.keys_of_continued.clear();
   pending.opened = false;
   pending.opened_at = {};
   pending.brushes = 0;

@@ -181,13 +181,16 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
     bool first_in_chunk = true;
     for (std::size_t j = 0; j < i && first_in_chunk; ++j) first_in_chunk = seen.given_keys[j].hash != key.hash;
     for (const PendingEntity::GivenKey& earlier : before.given_keys) {
-      if (first_in_chunk && earlier.hash == key.hash) {
-        entity.facts.push_back({KeyFactKind::kDuplicateKey, key.at, std::string(key.text()), 0, earlier.at});
+      if (first_in_chunk && earlier.hash == key.hash && i < seen.keys_of_continued.size()) {
+        KeyFact fact = seen.keys_of_continued[i];
+        fact.first_at = earlier.at;
+        entity.facts.push_back(std::move(fact));
         break;
       }
     }
     entity.given_keys.push_back(key);
   }
+  entity.keys_of_continued.clear();
   entity.facts.insert(entity.facts.end(), seen.facts.begin(), seen.facts.end());
   return entity;
 }
@@ -206,6 +209,7 @@ void shift(PendingEntity& entity, std::uint64_t lines) {
   for (PendingEntity::GivenKey& key : entity.given_keys) shift(key.at, lines);
   for (TextPosition& at : entity.text_at) shift(at, lines);
   for (KeyFact& fact : entity.facts) shift(fact, lines);
+  for (KeyFact& fact : entity.keys_of_continued) shift(fact, lines);
 }
 void shift(EntityRecord& record, std::uint64_t lines) {
   shift(record.at, lines);
@@ -293,10 +297,10 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
   for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
   for (NamedMonster& monster : chunk.store.named) store.named.push_back(std::move(monster));
-  for (EntityRecord& record : chunk.store.entities) {
-    shift(record, lines_before);
-    store.entities.push_back(std::move(record));
+  for (std::vector<EntityRecord>& segment : chunk.store.entities.segments()) {
+    for (EntityRecord& record : segment) shift(record, lines_before);
   }
+  store.entities.append(std::move(chunk.store.entities));
   store.target_values.insert(store.target_values.end(), chunk.store.target_values.begin(),
                              chunk.store.target_values.end());
   store.line_feeds = lines_before + chunk.store.line_feeds;

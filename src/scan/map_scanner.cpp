@@ -424,7 +424,8 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   // The rest of a long world value's line is read as a line of its own too,
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
-  if (state.stream != nullptr) note_line_facts(state, line, store);
+  // The checks look at key lines and at the pieces of a long one.
+  if (state.stream != nullptr && (state.depth == 1 || state.in_long_line)) note_line_facts(state, line, store);
   std::size_t brace = block_brace(text, size);
   bool closes_entity = false;
   if (brace < size) {

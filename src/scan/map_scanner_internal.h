@@ -45,11 +45,11 @@ struct PendingEntity {
   struct GivenKey {
     std::uint64_t hash;
     TextPosition at;
-    std::uint8_t size;  // of its first bytes, for a fact's message
-    char key[31];
-    std::string_view text() const { return {key, size}; }
   };
   std::vector<GivenKey> given_keys;
+  // The keys of an entity that opened before the chunk that scans it, for
+  // the fold to find those given on both sides: their text and place.
+  std::vector<KeyFact> keys_of_continued;
   TextPosition text_at[kEntityKeyCount - kNumberKeyCount] = {};
   std::vector<KeyFact> facts;
 

@@ -37,6 +37,7 @@ struct KeyText {
   EntityKey key;
   std::string value;
   TextPosition at;
+  std::uint64_t hash;  // of the value (base/text_hash.h)
 };
 
 struct Origin {
@@ -49,6 +50,7 @@ struct EntityRecord {
   TextPosition at;  // its opening brace
   EntityKind kind;  // an entity with no classname has an empty one
   bool has_classname = false;
+  unsigned traits = 0;  // of its class (rules/entity_classes.h)
   bool has_origin = false;
   Origin origin;
   std::uint32_t brushes = 0;

@@ -17,6 +17,7 @@
 
 #include "rules/entity_keys.h"
 #include "tally/entity_records.h"
+#include "tally/segmented_list.h"
 #include "rules/game_rules.h"
 #include "rules/play_modes.h"
 
@@ -281,11 +282,10 @@ struct TallyStore {
   TargeterKinds targeters;
   std::vector<NamedMonster> named;
   // The entities one by one, for the checks and the picture, in map
-  // order (a deque, which grows without moving them), and the values of
-  // the keys whose name holds "target" (but the names), which may name an
-  // entity, as hashes. Kept only when asked for.
+  // order, and the values of the keys whose name holds "target" (but the
+  // names), which may name an entity, as hashes. Kept only when asked for.
   bool keeps_entities = false;
-  std::deque<EntityRecord> entities;
+  SegmentedList<EntityRecord> entities;
   std::vector<std::uint64_t> target_values;
   // The line feeds of the map's text, once it is scanned with entities.
   std::uint64_t line_feeds = 0;
