@@ -38,15 +38,19 @@ std::string report_of(const tallymap::TallyStore& store);
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
+  store.keeps_entities = true;  // and the checks
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   if (every_line) {
     // Kept from one input to the next, so that its blocks are allocated
     // and cleared once, not for every input.
     static tallymap::MapStream stream;
     tallymap::open_map_stream(stream, tallymap::read_memory_source, &source, tallymap::kLineFilter, block_bytes);
+    tallymap::count_map_lines(stream);
     tallymap::ScanState state;
+    state.stream = &stream;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
+    store.line_feeds = tallymap::line_feeds_read(stream);
   } else {
     if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes)) std::abort();
   }
@@ -111,6 +115,7 @@ std::string compiled_report(const std::string& file) {
   if (!tallymap::open_map_input(input, map)) return "";
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
+  store.keeps_entities = true;  // and the checks
   if (!tallymap::scan_map(tallymap::read_map_input, &input, store, 4096)) return "";
   return report_of(store);
 }
@@ -121,6 +126,7 @@ std::string chunked_report(const std::uint8_t* data, std::size_t size, const tal
   tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
+  store.keeps_entities = true;  // and the checks
   if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();
   return report_of(store);
 }

@@ -61,7 +61,7 @@ std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*
       target.file = options.json_file;
       target.shown = printable(options.json_file);
     }
-    sinks.push_back(make_json_sink(target, TALLYMAP_VERSION));
+    sinks.push_back(make_json_sink(target, TALLYMAP_VERSION, options.check));
   }
   if (options.summary) sinks.push_back(make_summary_sink([](const std::string& text) { say_text(text.c_str()); }));
   return sinks;

@@ -27,6 +27,28 @@ void put_count(JsonDocument& d, std::int64_t n) {
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
 void put_string(JsonDocument& d, const std::string& text) { put(d, json_string(text.data(), text.size())); }
 
+// With --check: the map's findings, each with its rule, level and place.
+void put_findings(JsonDocument& d, const std::vector<Finding>* findings) {
+  if (findings == nullptr) return;
+  put(d, ",\n      \"findings\": [");
+  for (std::size_t i = 0; i < findings->size(); ++i) {
+    const Finding& finding = (*findings)[i];
+    const CheckRuleInfo& rule = kCheckRules[finding.rule];
+    put(d, i > 0 ? ",\n        {\"rule\": " : "\n        {\"rule\": ");
+    put_string(d, rule.id);
+    put(d, ", \"level\": ");
+    put_string(d, level_name(rule.level));
+    put(d, ", \"line\": ");
+    put_count(d, static_cast<std::int64_t>(finding.at.line));
+    put(d, ", \"column\": ");
+    put_count(d, finding.at.column);
+    put(d, ", \"message\": ");
+    put_string(d, finding.message);
+    put(d, "}");
+  }
+  put(d, findings->empty() ? "]" : "\n      ]");
+}
+
 void put_warnings(JsonDocument& d, const std::vector<std::string>& warnings) {
   put(d, ",\n      \"warnings\": [");
   for (std::size_t i = 0; i < warnings.size(); ++i) {
@@ -182,6 +204,7 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put_map_head(d, names);
   put(d, ",\n      \"ok\": true,\n      \"error\": null");
   put_warnings(d, names.warnings);
+  put_findings(d, names.findings);
   const GameChoice& game = store.game.choice;
   put(d, ",\n      \"game\": {\"name\": ");
   put_string(d, kGames[game.game].name);
@@ -243,6 +266,7 @@ void write_json_failed_map(JsonDocument& d, const JsonMapHead& names, const std:
   put(d, ",\n      \"reason\": ");
   put_string(d, reason);
   put_warnings(d, names.warnings);
+  put_findings(d, names.findings);
   put(d, "\n    }");
 }
 
@@ -273,7 +297,8 @@ namespace {
 
 class JsonSink : public Sink {
  public:
-  JsonSink(const JsonTarget& target, const char* version) : target_(target), version_(version) {}
+  JsonSink(const JsonTarget& target, const char* version, bool checks)
+      : target_(target), version_(version), checks_(checks) {}
 
   Done start(RunFiles& run) override {
     if (target_.file.empty()) {
@@ -292,7 +317,8 @@ class JsonSink : public Sink {
   }
 
   Done take(MapJob& map, RunFiles&) override {
-    JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings};
+    JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings,
+                     checks_ ? &map.findings : nullptr};
     if (map.ok()) {
       write_json_map(document_, head, map.store);
     } else {
@@ -312,14 +338,15 @@ class JsonSink : public Sink {
  private:
   JsonTarget target_;
   const char* version_;
+  bool checks_;
   OutputFile file_;
   JsonDocument document_;
 };
 
 }  // namespace
 
-std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version) {
-  return std::make_unique<JsonSink>(target, version);
+std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version, bool checks) {
+  return std::make_unique<JsonSink>(target, version, checks);
 }
 
 }  // namespace tallymap

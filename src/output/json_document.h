@@ -1,4 +1,4 @@
-// The counts as data: one JSON document for a whole run (schema 1, the man
+// The counts as data: one JSON document for a whole run (schema 2, the man
 // page describes it), written as the run goes, so that memory stays flat
 // whatever the maps hold. Keys stand in a fixed order and there is no date,
 // so that two runs over the same maps give the same bytes.
@@ -28,6 +28,7 @@ struct JsonMapHead {
   std::string map;       // the file read, as opened
   std::string report;    // the report written, or "" for none (--no-lev)
   std::vector<std::string> warnings;  // as standard error gave them, without the name
+  const std::vector<Finding>* findings = nullptr;  // with --check
 };
 
 void open_json_document(JsonDocument& document, WriteFn write, void* context, const char* version);
@@ -53,8 +54,9 @@ struct JsonTarget {
 };
 
 // The data output as a sink of the run: each map's record in the order
-// of the maps, then the totals.
-std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version);
+// of the maps, then the totals; with `checks` (--check), each record with
+// the map's findings.
+std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version, bool checks = false);
 
 // `text` as a JSON string: valid UTF-8 kept, any other byte 0x80 to 0xFF as
 // the character of that number, control bytes as \u escapes.

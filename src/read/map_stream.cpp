@@ -201,7 +201,9 @@ TextPosition position_of(MapStream& s, std::uint64_t offset) {
 }
 
 std::uint64_t line_feeds_read(MapStream& s) {
-  count_lines_to(s, s.block_offset + s.end);
+  // Up to where the reading stopped: a Ctrl-Z may end the input before its
+  // bytes do.
+  count_lines_to(s, s.block_offset + s.pos);
   return s.line_feeds;
 }
 

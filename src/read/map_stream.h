@@ -148,7 +148,8 @@ void count_map_lines(MapStream& s, std::uint64_t line_feeds_before = 0);
 // feed. A stream that counts no lines gives line 0.
 TextPosition position_of(MapStream& s, std::uint64_t offset);
 
-// Every line feed of the input read so far, once the stream has ended.
+// Every line feed of the input up to where the stream stopped, once it has
+// ended: at its end, or at a Ctrl-Z that ended it.
 std::uint64_t line_feeds_read(MapStream& s);
 
 // Why the input ended by a failure rather than at its end, if it did.

@@ -88,10 +88,11 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
   const TextPosition at = position_of(*state.stream, line.offset + open);
   if (key.empty()) add_fact(pending, KeyFactKind::kEmptyKey, at, key, 0);
   if (key.size() >= kLongKey) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
+  // A duplicate tells where the key was given last before.
   const std::uint64_t hash = text_hash(key);
-  for (const PendingEntity::GivenKey& given : pending.given_keys) {
-    if (given.hash == hash) {
-      add_fact(pending, KeyFactKind::kDuplicateKey, at, key, 0, given.at);
+  for (auto given = pending.given_keys.rbegin(); given != pending.given_keys.rend(); ++given) {
+    if (given->hash == hash) {
+      add_fact(pending, KeyFactKind::kDuplicateKey, at, key, 0, given->at);
       break;
     }
   }

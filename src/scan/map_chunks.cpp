@@ -180,10 +180,10 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
     const PendingEntity::GivenKey& key = seen.given_keys[i];
     bool first_in_chunk = true;
     for (std::size_t j = 0; j < i && first_in_chunk; ++j) first_in_chunk = seen.given_keys[j].hash != key.hash;
-    for (const PendingEntity::GivenKey& earlier : before.given_keys) {
-      if (first_in_chunk && earlier.hash == key.hash && i < seen.keys_of_continued.size()) {
+    for (auto earlier = before.given_keys.rbegin(); first_in_chunk && earlier != before.given_keys.rend(); ++earlier) {
+      if (earlier->hash == key.hash && i < seen.keys_of_continued.size()) {
         KeyFact fact = seen.keys_of_continued[i];
-        fact.first_at = earlier.at;
+        fact.first_at = earlier->at;
         entity.facts.push_back(std::move(fact));
         break;
       }

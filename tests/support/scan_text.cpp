@@ -102,6 +102,26 @@ std::string describe_rules_data(const TallyStore& store) {
   out << "\nrow kinds";
   for (const auto& [row_kind, count] : store.row_kinds) out << ' ' << row_kind.row << ':' << kind_text(row_kind.kind) << 'x' << count;
   out << "\ngame keys " << store.game_keys_seen << " [" << store.tb_mod << "] [" << store.tb_def << "]\n";
+  // The entities one by one, where the store keeps them, with every place
+  // a check may name.
+  auto at = [](const TextPosition& p) { return std::to_string(p.line) + ":" + std::to_string(p.column); };
+  if (store.keeps_entities) {
+    out << "lines " << store.line_feeds << "\n";
+    store.entities.for_each([&](std::size_t, const EntityRecord& record) {
+      out << at(record.at) << ' ' << kind_text(record.kind) << (record.has_classname ? "" : " (no class)")
+          << " traits " << record.traits << " brushes " << record.brushes << (record.brush_model ? "+model" : "");
+      if (record.has_origin) out << " at " << record.origin.x << ',' << record.origin.y << ',' << record.origin.z;
+      for (const KeyText& name : record.names) out << ' ' << kEntityKeys[name.key].text << '=' << name.value << '@' << at(name.at);
+      for (const KeyFact& fact : record.facts) {
+        out << " fact" << static_cast<int>(fact.kind) << '@' << at(fact.at) << '[' << fact.key << "]" << fact.length
+            << '/' << at(fact.first_at);
+      }
+      out << '\n';
+    });
+    out << "target values";
+    for (std::uint64_t hash : store.target_values) out << ' ' << hash;
+    out << '\n';
+  }
   return out.str();
 }
 

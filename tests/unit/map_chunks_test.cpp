@@ -32,6 +32,7 @@ std::string everything(const TallyStore& store) {
 std::string one_thread(const std::string& map) {
   TallyStore store;
   store.counts_classes = true;
+  store.keeps_entities = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return everything(store);
@@ -40,6 +41,7 @@ std::string one_thread(const std::string& map) {
 std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
   TallyStore store;
   store.counts_classes = true;
+  store.keeps_entities = true;
   MemorySource source{map.data(), map.size()};
   MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
   EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, store, plan));
