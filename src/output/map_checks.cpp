@@ -33,6 +33,8 @@ struct Standing {
   std::uint64_t class_hash;
   Origin origin;
   std::size_t index;
+  ModeMask placed;
+  const EntityRecord* record;
   bool operator<(const Standing& other) const {
     if (class_hash != other.class_hash) return class_hash < other.class_hash;
     if (origin.x != other.origin.x) return origin.x < other.origin.x;
@@ -141,7 +143,7 @@ void check_entity(const EntityRecord& record, std::size_t local, const GameRules
       if (out.deathmatch++ == 0) out.first_deathmatch = &record;
     }
     if (record.has_origin && (traits & (kMonsterClass | kItemClass)) != 0) {
-      out.standing.push_back({text_hash(classname), record.origin, out.first + local});
+      out.standing.push_back({text_hash(classname), record.origin, out.first + local, placed, &record});
     }
   }
   // The kill total: a monster whose names some game reads is counted in
@@ -291,26 +293,18 @@ void MapWide::stacked() {
     standing.insert(standing.end(), segment.standing.begin(), segment.standing.end());
   }
   std::sort(standing.begin(), standing.end());
-  auto at = [&](std::size_t index) -> std::pair<const EntityRecord*, ModeMask> {
-    std::size_t s = static_cast<std::size_t>(
-        std::upper_bound(segments.begin(), segments.end(), index,
-                         [](std::size_t i, const SegmentChecks& segment) { return i < segment.first; }) -
-        segments.begin() - 1);
-    const std::size_t local = index - segments[s].first;
-    return {&record(s, local), segments[s].placed[local]};
-  };
   for (std::size_t group = 0; group < standing.size();) {
     std::size_t end = group + 1;
     while (end < standing.size() && standing[end].together(standing[group])) ++end;
     for (std::size_t k = group + 1; k < end; ++k) {
-      const auto [entity, placed] = at(standing[k].index);
       for (std::size_t earlier = group; earlier < k; ++earlier) {
-        const auto [before, placed_before] = at(standing[earlier].index);
-        if ((placed_before & placed) == 0) continue;
-        const Origin& o = entity->origin;
-        add(kStacked, entity->at,
-            entity->kind.classname + " stands at (" + std::to_string(o.x) + " " + std::to_string(o.y) + " " +
-                std::to_string(o.z) + ") with the one of line " + std::to_string(before->at.line) + ", in one mode");
+        if ((standing[earlier].placed & standing[k].placed) == 0) continue;
+        const EntityRecord& entity = *standing[k].record;
+        const Origin& o = entity.origin;
+        add(kStacked, entity.at,
+            entity.kind.classname + " stands at (" + std::to_string(o.x) + " " + std::to_string(o.y) + " " +
+                std::to_string(o.z) + ") with the one of line " + std::to_string(standing[earlier].record->at.line) +
+                ", in one mode");
         break;
       }
     }
