@@ -35,10 +35,12 @@ namespace {
 // against which scan_map's passing over must change nothing.
 std::string report_of(const tallymap::TallyStore& store);
 
-std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false) {
+std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false,
+                       bool draws = false) {
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
+  store.draws_outlines = draws;  // and the picture, which reads every line
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   if (every_line) {
     // Kept from one input to the next, so that its blocks are allocated
@@ -48,6 +50,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     tallymap::count_map_lines(stream);
     tallymap::ScanState state;
     state.stream = &stream;
+    state.draws = draws;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
     store.line_feeds = tallymap::line_feeds_read(stream);
@@ -121,12 +124,14 @@ std::string compiled_report(const std::string& file) {
 }
 
 // The report of the bytes scanned in chunks on `jobs` threads.
-std::string chunked_report(const std::uint8_t* data, std::size_t size, const tallymap::ChunkPlan& plan, int jobs) {
+std::string chunked_report(const std::uint8_t* data, std::size_t size, const tallymap::ChunkPlan& plan, int jobs,
+                           bool draws = false) {
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
+  store.draws_outlines = draws;  // and the picture
   if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();
   return report_of(store);
 }
@@ -161,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chunked_report(data, size, tallymap::ChunkPlan{61, false}, 3) != whole) std::abort();
   if (chunked_report(data, size, tallymap::ChunkPlan{23, true}, 1) != whole) std::abort();
   if (chunked_report(data, size, tallymap::ChunkPlan{97, true}, 3) != whole) std::abort();
+  // The picture's outlines, on one thread and folded from chunks.
+  const std::string drawn = report_for(data, size, tallymap::kDefaultMapBlockBytes, false, true);
+  if (chunked_report(data, size, tallymap::ChunkPlan{41, true}, 3, true) != drawn) std::abort();
   const void* nul = std::memchr(data, 0, size);
   std::size_t text_size = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
   check_compiled(data, size, text_size == size ? whole : report_for(data, text_size, tallymap::kDefaultMapBlockBytes));

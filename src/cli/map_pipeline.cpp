@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/names.h"
+#include "read/compiled_geometry.h"
 #include "read/map_input.h"
 #include "rules/game_counts.h"
 #include "scan/map_chunks.h"
@@ -76,6 +77,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   TallyStore& store = map.store;
   store.counts_classes = options.counts_classes;
   store.keeps_entities = options.keeps_entities;
+  store.draws_outlines = options.draws_outlines;
   // Map text of a size worth it is read in chunks on several threads,
   // each where it stands; anything else in order, by one.
   const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && file.size_known &&
@@ -85,6 +87,16 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
                            : scan_map(read_map_input, &input, store);
   if (!scanned) return map.fail(scanned.failure(), shown, path);
   count_for_game(store, choose_game(store, options.game));
+  // A compiled map's brushes are in its geometry lumps, read where they
+  // stand; a picture without them is still a picture, with a warning.
+  if (store.draws_outlines && input.compiled) {
+    Expected<std::vector<ModelShape>> models = read_compiled_models(input);
+    if (models) {
+      add_compiled_outlines(store, *models);
+    } else {
+      warn(map, path, "its faces are not drawn: " + failure_reason(models.failure()));
+    }
+  }
 
   if (store.entity_count == 0) warn(map, path, "no entity found; is this a map file?");
   for (const WorldField& field : kWorldFields) {
@@ -103,9 +115,12 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // data output they wait without their spawn points, which a map may
   // hold millions of.
   if (!options.keeps_spawn_points) store.deathmatch = SpawnList{};
-  // The entities served the outputs' writes; the map's turn needs none.
-  store.entities = {};
-  store.target_values = {};
+  // The entities served the outputs' writes; the map's turn needs none,
+  // but the picture's and its data's.
+  if (!options.entities_to_take) {
+    store.entities = {};
+    store.target_values = {};
+  }
   return {};
 }
 

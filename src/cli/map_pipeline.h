@@ -22,7 +22,9 @@ struct MapOptions {
   std::optional<GameId> game;       // --game; else the map's own keys tell
   bool counts_classes = false;      // for --json and --summary
   bool keeps_spawn_points = false;  // for --json, past the report
-  bool keeps_entities = false;      // for --check
+  bool keeps_entities = false;      // for --check and --html
+  bool draws_outlines = false;      // for --html
+  bool entities_to_take = false;    // --html: kept for the outputs' turn
   bool quiet = false;               // no processing line: --check
   int jobs = 1;                     // threads for the map's own work
 };

@@ -33,6 +33,9 @@ constexpr char kHelpText[] =
     "  --json FILE    write the counts of every map as one JSON document to\n"
     "                 FILE, or to standard output with --json - (the console\n"
     "                 lines then go to standard error)\n"
+    "  --html FILE    write one HTML page with the run's table and a top-down\n"
+    "                 picture of each map, per mode, to FILE (- for standard\n"
+    "                 output); page.html#e1m1-hard opens at that map and mode\n"
     "  --no-lev       write no .lev report: nothing is written beside the maps\n"
     "  --summary      after the run, a table of each map's game, kill totals\n"
     "                 per mode, secrets and spawn points, with the totals\n"
@@ -233,6 +236,15 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       if (!game) return Request::kUnknownGame;
       options.game_given = true;
       options.game = *game;
+    } else if (argument == "--html" || argument.rfind("--html=", 0) == 0) {
+      options.option = argument;
+      if (options.html) return Request::kGivenTwice;
+      if (!option_value(arguments, i, "--html", value, missing) || missing || value.empty()) return Request::kMissingFile;
+      options.html = true;
+      options.html_file = value;
+      if (options.json && options.json_file == kStandardOutput && value == kStandardOutput) {
+        return Request::kBothToStandardOutput;
+      }
     } else if (argument == "--json" || argument.rfind("--json=", 0) == 0) {
       bool joined = argument.size() > 6;
       options.option = argument;
@@ -242,6 +254,9 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       options.json = true;
       options.json_file = joined ? argument.substr(7) : arguments[++i];
       if (options.json_file.empty()) return Request::kMissingFile;
+      if (options.html && options.html_file == kStandardOutput && options.json_file == kStandardOutput) {
+        return Request::kBothToStandardOutput;
+      }
     } else {
       options.option = argument;
       return Request::kUnknownOption;

@@ -20,7 +20,8 @@ namespace tallymap {
   ERROR(kUnknownGame, "needs the name of a game that tallymap --help lists")                   \
   ERROR(kUnknownCheck, "needs the IDs of checks that tallymap --help lists, each or each with a -") \
   ERROR(kBadLevel, "needs a level: warning or error")                                         \
-  ERROR(kBadCount, "needs a number, 0 or more")
+  ERROR(kBadCount, "needs a number, 0 or more")                                                \
+  ERROR(kBothToStandardOutput, "cannot go to standard output with the other output there")
 
 #define TALLYMAP_OPTION_ERROR_NAME(name, reason) name,
 enum class Request { kMaps, kHelp, kVersion, TALLYMAP_OPTION_ERRORS(TALLYMAP_OPTION_ERROR_NAME) };
@@ -32,6 +33,8 @@ struct Options {
   bool summary = false;
   bool json = false;
   std::string json_file;  // kStandardOutput for standard output
+  bool html = false;      // --html: the picture
+  std::string html_file;  // kStandardOutput for standard output
   bool game_given = false;
   GameId game = kQuakeGame;
   bool check = false;     // --check: findings instead of reports

@@ -14,6 +14,7 @@
 #include "os/output_file.h"
 #include "os/processors.h"
 #include "output/check_sink.h"
+#include "output/html_page.h"
 #include "output/json_document.h"
 #include "output/report_sink.h"
 #include "output/run_summary.h"
@@ -53,7 +54,7 @@ std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*
     sinks.push_back(std::move(sink));
   }
   if (options.json) {
-    JsonTarget target;
+    OutputTarget target;
     if (options.json_file == kStandardOutput) {
       target.shown = "standard output";
       target.write = write_standard_output;
@@ -61,7 +62,18 @@ std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*
       target.file = options.json_file;
       target.shown = printable(options.json_file);
     }
-    sinks.push_back(make_json_sink(target, TALLYMAP_VERSION, options.check));
+    sinks.push_back(make_json_sink(target, TALLYMAP_VERSION, options.check, options.html));
+  }
+  if (options.html) {
+    OutputTarget target;
+    if (options.html_file == kStandardOutput) {
+      target.shown = "standard output";
+      target.write = write_standard_output;
+    } else {
+      target.file = options.html_file;
+      target.shown = printable(options.html_file);
+    }
+    sinks.push_back(make_html_sink(target));
   }
   if (options.summary) sinks.push_back(make_summary_sink([](const std::string& text) { say_text(text.c_str()); }));
   return sinks;
@@ -122,8 +134,10 @@ int process_run(const Options& options) {
   }
   MapOptions map_options;
   if (options.game_given) map_options.game = options.game;
-  map_options.counts_classes = options.json || options.summary;
-  map_options.keeps_entities = options.check;
+  map_options.counts_classes = options.json || options.summary || options.html;
+  map_options.keeps_entities = options.check || options.html;
+  map_options.draws_outlines = options.html;
+  map_options.entities_to_take = options.html;
   map_options.quiet = options.check;
   map_options.keeps_spawn_points = options.json;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
@@ -162,7 +176,8 @@ int status_of(Request request, const Options& options, const ClosedStreams& clos
   }
   // Standard output holds only the document; one that was closed at start
   // would take it to the null device, and it would be lost.
-  if (options.json && options.json_file == kStandardOutput) {
+  // The same for the picture.
+  if ((options.json && options.json_file == kStandardOutput) || (options.html && options.html_file == kStandardOutput)) {
     if (closed.output) {
       say_failure(Failure(FailureCode::kStandardOutputClosed), "", "standard output");
       return kFailureStatus;

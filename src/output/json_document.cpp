@@ -1,11 +1,13 @@
 #include "output/json_document.h"
 
-#include "rules/game_rules.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+
+#include "output/html_page.h"
+#include "output/text_encoding.h"
+#include "rules/game_rules.h"
 
 namespace tallymap {
 namespace {
@@ -26,6 +28,59 @@ void put_count(JsonDocument& d, std::int64_t n) {
 
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
 void put_string(JsonDocument& d, const std::string& text) { put(d, json_string(text.data(), text.size())); }
+
+void put_point(JsonDocument& d, const Origin& o) {
+  put(d, "[");
+  put_count(d, o.x);
+  put(d, ", ");
+  put_count(d, o.y);
+  put(d, ", ");
+  put_count(d, o.z);
+  put(d, "]");
+}
+
+// With --html: every entity that the picture draws, with its class, its
+// origin or else its brushes' bounds, its angle, its line and its modes.
+void put_placed(JsonDocument& d, const TallyStore& store) {
+  const GameRules& game = kGames[store.game.choice.game];
+  put(d, ",\n      \"placed\": [");
+  bool first = true;
+  store.entities.for_each([&](std::size_t, const EntityRecord& record) {
+    if (!drawn(record)) return;
+    put(d, first ? "\n        {\"class\": " : ",\n        {\"class\": ");
+    first = false;
+    put_string(d, record.kind.classname);
+    if (record.has_origin) {
+      put(d, ", \"origin\": ");
+      put_point(d, record.origin);
+    } else {
+      put(d, ", \"bounds\": [");
+      put_point(d, record.bounds.mins);
+      put(d, ", ");
+      put_point(d, record.bounds.maxs);
+      put(d, "]");
+    }
+    put(d, ", \"angle\": ");
+    if (record.has_angle) {
+      put_count(d, record.angle);
+    } else {
+      put(d, "null");
+    }
+    put(d, ", \"line\": ");
+    put_count(d, static_cast<std::int64_t>(record.at.line));
+    put(d, ", \"modes\": [");
+    const ModeMask placed = placed_modes(game, record.kind);
+    bool any = false;
+    for (int m = 0; m < kGameModeCount; ++m) {
+      if ((placed & (1u << m)) == 0) continue;
+      put(d, any ? ", " : "");
+      put_string(d, kGameModes[m].name);
+      any = true;
+    }
+    put(d, "]}");
+  });
+  put(d, first ? "]" : "\n      ]");
+}
 
 // With --check: the map's findings, each with its rule, level and place.
 void put_findings(JsonDocument& d, const std::vector<Finding>* findings) {
@@ -137,22 +192,6 @@ void put_map_head(JsonDocument& d, const JsonMapHead& names) {
   }
 }
 
-// The length of the valid UTF-8 sequence at `text`, or 0.
-std::size_t utf8_sequence(const unsigned char* text, std::size_t size) {
-  unsigned char lead = text[0];
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (lead < 0xC2 || lead > 0xF4 || length > size) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-  }
-  // No overlong forms, no surrogates, nothing past U+10FFFF.
-  if (lead == 0xE0 && text[1] < 0xA0) return 0;
-  if (lead == 0xED && text[1] >= 0xA0) return 0;
-  if (lead == 0xF0 && text[1] < 0x90) return 0;
-  if (lead == 0xF4 && text[1] >= 0x90) return 0;
-  return length;
-}
-
 }  // namespace
 
 std::string json_string(const char* text, std::size_t size) {
@@ -169,18 +208,8 @@ std::string json_string(const char* text, std::size_t size) {
       std::snprintf(escape, sizeof escape, "\\u%04x", b);
       out += escape;
       ++i;
-    } else if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-    } else if (std::size_t length = utf8_sequence(bytes + i, size - i)) {
-      out.append(text + i, length);
-      i += length;
     } else {
-      // A byte of some other code page (a CP437 or Latin-1 message): the
-      // character of the same number, so that no byte is lost.
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-      ++i;
+      i += append_as_utf8(bytes, size, i, out);
     }
   }
   return out + "\"";
@@ -255,6 +284,7 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put_count(d, static_cast<std::int64_t>(store.entity_count));
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.game.classes);
+  if (names.placed) put_placed(d, store);
   put(d, "\n    }");
 }
 
@@ -297,8 +327,8 @@ namespace {
 
 class JsonSink : public Sink {
  public:
-  JsonSink(const JsonTarget& target, const char* version, bool checks)
-      : target_(target), version_(version), checks_(checks) {}
+  JsonSink(const OutputTarget& target, const char* version, bool checks, bool placed)
+      : target_(target), version_(version), checks_(checks), placed_(placed) {}
 
   Done start(RunFiles& run) override {
     if (target_.file.empty()) {
@@ -318,7 +348,7 @@ class JsonSink : public Sink {
 
   Done take(MapJob& map, RunFiles&) override {
     JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings,
-                     checks_ ? &map.findings : nullptr};
+                     checks_ ? &map.findings : nullptr, placed_};
     if (map.ok()) {
       write_json_map(document_, head, map.store);
     } else {
@@ -336,17 +366,18 @@ class JsonSink : public Sink {
   std::string shown() const override { return target_.shown; }
 
  private:
-  JsonTarget target_;
+  OutputTarget target_;
   const char* version_;
   bool checks_;
+  bool placed_;
   OutputFile file_;
   JsonDocument document_;
 };
 
 }  // namespace
 
-std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version, bool checks) {
-  return std::make_unique<JsonSink>(target, version, checks);
+std::unique_ptr<Sink> make_json_sink(const OutputTarget& target, const char* version, bool checks, bool placed) {
+  return std::make_unique<JsonSink>(target, version, checks, placed);
 }
 
 }  // namespace tallymap

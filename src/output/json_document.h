@@ -29,6 +29,7 @@ struct JsonMapHead {
   std::string report;    // the report written, or "" for none (--no-lev)
   std::vector<std::string> warnings;  // as standard error gave them, without the name
   const std::vector<Finding>* findings = nullptr;  // with --check
+  bool placed = false;  // with --html: what the picture draws
 };
 
 void open_json_document(JsonDocument& document, WriteFn write, void* context, const char* version);
@@ -44,19 +45,11 @@ void write_json_failed_map(JsonDocument& document, const JsonMapHead& names, con
 // any write.
 Done close_json_document(JsonDocument& document, const RunTally& run);
 
-// Where the data output goes: a file, replaced whole or not at all as a
-// report is, or the standard output (the sink's write, with its context).
-struct JsonTarget {
-  std::string file;   // "" for the standard output
-  std::string shown;  // as the console shows it
-  WriteFn write = nullptr;
-  void* context = nullptr;
-};
-
 // The data output as a sink of the run: each map's record in the order
 // of the maps, then the totals; with `checks` (--check), each record with
-// the map's findings.
-std::unique_ptr<Sink> make_json_sink(const JsonTarget& target, const char* version, bool checks = false);
+// the map's findings, and with `placed` (--html), what its picture draws.
+std::unique_ptr<Sink> make_json_sink(const OutputTarget& target, const char* version, bool checks = false,
+                                     bool placed = false);
 
 // `text` as a JSON string: valid UTF-8 kept, any other byte 0x80 to 0xFF as
 // the character of that number, control bytes as \u escapes.

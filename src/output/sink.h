@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "os/files.h"
 #include "os/output_file.h"
+#include "output/buffered_writer.h"
 #include "output/map_checks.h"
 #include "output/run_files.h"
 #include "tally/run_tally.h"
@@ -59,6 +60,16 @@ struct MapJob {
     failure_path = std::move(path);
     return failure;
   }
+};
+
+// Where an output of the whole run goes (the data output, the picture): a
+// file, replaced whole or not at all as a report is, or the standard output
+// (the sink's write, with its context).
+struct OutputTarget {
+  std::string file;   // "" for the standard output
+  std::string shown;  // as the console shows it
+  WriteFn write = nullptr;
+  void* context = nullptr;
 };
 
 class Sink {

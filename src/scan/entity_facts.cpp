@@ -2,11 +2,14 @@
 // the store keeps entities: where it opens, its brushes, its key lines'
 // facts, and its record once it closes. The counts never depend on it.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "base/text_hash.h"
 #include "rules/entity_classes.h"
+#include "scan/map_scanner.h"
 #include "scan/map_scanner_internal.h"
 
 namespace tallymap {
@@ -35,6 +38,16 @@ void add_fact(PendingEntity& pending, KeyFactKind kind, TextPosition at, std::st
 void finish_value(PendingEntity& pending, TextPosition at, std::string_view key, std::uint64_t length) {
   if (length == 0) add_fact(pending, KeyFactKind::kEmptyValue, at, key, 0);
   if (length >= kLongValue) add_fact(pending, KeyFactKind::kLongValue, at, key, length);
+}
+
+// Whose outline a brush draws: the world's, with the groups that the
+// compilers fold into it, a trigger's or another brush entity's.
+OutlineKind outline_kind(std::string_view classname) {
+  if (classname.empty() || classname == "worldspawn" || classname == "func_group" ||
+      classname.compare(0, 11, "func_detail") == 0) {
+    return kWorldOutline;
+  }
+  return classname.compare(0, 8, "trigger_") == 0 ? kTriggerOutline : kFuncOutline;
 }
 
 }  // namespace
@@ -115,7 +128,16 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
     finish_value(pending, at, key, value.size());
   }
   // A compiled map gives a brush entity its compiled brushes by number.
-  if (key == "model" && !value.empty() && value[0] == '*') pending.brush_model = true;
+  if (key == "model" && !value.empty() && value[0] == '*') {
+    pending.brush_model = true;
+    std::int32_t number = -1;
+    std::int32_t* const target[] = {&number};
+    pending.model = read_numbers(value.data() + 1, value.size() - 1, 0, target, 1) == 1 ? number : -1;
+  }
+  if (key == "angle") {
+    std::int32_t* const target[] = {&pending.angle};
+    pending.has_angle = read_numbers(value.data(), value.size(), 0, target, 1) == 1;
+  }
   // Any key whose name holds "target", but the names themselves, may name
   // an entity: the games' own target keys and a mod's others.
   if (key.find("target") != std::string_view::npos && key.compare(0, 10, "targetname") != 0) {
@@ -133,7 +155,7 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
     record.has_classname = pending.has_classname;
     record.traits = class_traits(record.kind.classname);
     record.has_origin = pending.origin_given;
-    record.origin = pending.origin;
+    record.origin = pending.own_origin;
     record.brushes = pending.brushes;
     record.brush_model = pending.brush_model;
     for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
@@ -145,6 +167,12 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
       record.names.push_back({key, std::string(value), pending.text_at[k - kNumberKeyCount], text_hash(value)});
     }
     record.facts = std::move(pending.facts);
+    record.model = pending.model;
+    record.has_angle = pending.has_angle;
+    record.angle = pending.angle;
+    record.has_bounds = pending.has_bounds;
+    record.bounds = pending.bounds;
+    if (!pending.outline_path.empty()) store.outlines[outline_kind(record.kind.classname)] += pending.outline_path;
   }
   pending.facts.clear();
   pending.given_keys.clear();
@@ -153,6 +181,64 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
   pending.opened_at = {};
   pending.brushes = 0;
   pending.brush_model = false;
+  pending.model = -1;
+  pending.has_angle = false;
+  pending.angle = 0;
+  pending.outline_path.clear();
+  pending.has_bounds = false;
+}
+
+void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models) {
+  if (models.empty()) return;
+  store.outlines[kWorldOutline] += models[0].path;
+  for (std::vector<EntityRecord>& segment : store.entities.segments()) {
+    for (EntityRecord& record : segment) {
+      if (record.model <= 0 || static_cast<std::size_t>(record.model) >= models.size()) continue;
+      const ModelShape& model = models[static_cast<std::size_t>(record.model)];
+      store.outlines[outline_kind(record.kind.classname)] += model.path;
+      record.has_bounds = true;
+      record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
+    }
+  }
+}
+
+void note_brush_line(ScanState& state, const MapLine& line) {
+  std::size_t i = 0;
+  while (i < line.size && (line.text[i] == ' ' || line.text[i] == '\t')) ++i;
+  if (i >= line.size || line.text[i] != '(' || state.brush_planes.size() >= kMaxBrushPlanes) return;
+  Plane plane;
+  if (read_brush_plane(line.text + i, line.size - i, plane)) state.brush_planes.push_back(plane);
+}
+
+void finish_brush(ScanState& state) {
+  BrushShape shape;
+  const bool drawn = brush_shape(state.brush_planes.data(), state.brush_planes.size(), shape);
+  state.brush_planes.clear();
+  if (!drawn) return;
+  PendingEntity& pending = state.pending;
+  // Path data, y up: an SVG picture's y goes down.
+  std::string& path = pending.outline_path;
+  char number[16];
+  for (std::size_t p = 0; p < shape.outline.size(); ++p) {
+    path += p == 0 ? 'M' : 'L';
+    path.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, shape.outline[p].x).ptr - number));
+    path += ' ';
+    path.append(number,
+                static_cast<std::size_t>(std::to_chars(number, number + sizeof number, -shape.outline[p].y).ptr - number));
+  }
+  path += 'Z';
+  Bounds box{{static_cast<std::int32_t>(std::lround(shape.mins[0])), static_cast<std::int32_t>(std::lround(shape.mins[1])),
+              static_cast<std::int32_t>(std::lround(shape.mins[2]))},
+             {static_cast<std::int32_t>(std::lround(shape.maxs[0])), static_cast<std::int32_t>(std::lround(shape.maxs[1])),
+              static_cast<std::int32_t>(std::lround(shape.maxs[2]))}};
+  if (!pending.has_bounds) {
+    pending.bounds = box;
+    pending.has_bounds = true;
+  } else {
+    Bounds& b = pending.bounds;
+    b.mins = {std::min(b.mins.x, box.mins.x), std::min(b.mins.y, box.mins.y), std::min(b.mins.z, box.mins.z)};
+    b.maxs = {std::max(b.maxs.x, box.maxs.x), std::max(b.maxs.y, box.maxs.y), std::max(b.maxs.z, box.maxs.z)};
+  }
 }
 
 }  // namespace tallymap

@@ -165,6 +165,7 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
     }
   }
   entity.origin_given = before.origin_given || seen.origin_given;
+  if (!seen.origin_given) entity.own_origin = before.own_origin;
   // The checks' notes: the entity opened before the chunk, unless the chunk
   // saw it open; its brushes and keys on both sides, and a key given on
   // both sides given twice.
@@ -192,6 +193,23 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
   }
   entity.keys_of_continued.clear();
   entity.facts.insert(entity.facts.end(), seen.facts.begin(), seen.facts.end());
+  // The picture's: the outlines on both sides, the bounds of both, and the
+  // keys as the last of them gave them.
+  entity.outline_path = before.outline_path + seen.outline_path;
+  if (before.has_bounds && seen.has_bounds) {
+    const Bounds& a = before.bounds;
+    const Bounds& b = seen.bounds;
+    entity.bounds = {{std::min(a.mins.x, b.mins.x), std::min(a.mins.y, b.mins.y), std::min(a.mins.z, b.mins.z)},
+                     {std::max(a.maxs.x, b.maxs.x), std::max(a.maxs.y, b.maxs.y), std::max(a.maxs.z, b.maxs.z)}};
+  } else if (before.has_bounds) {
+    entity.bounds = before.bounds;
+  }
+  entity.has_bounds = before.has_bounds || seen.has_bounds;
+  if (seen.model < 0) entity.model = before.model;
+  if (!seen.has_angle) {
+    entity.has_angle = before.has_angle;
+    entity.angle = before.angle;
+  }
   return entity;
 }
 
@@ -304,6 +322,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   store.target_values.insert(store.target_values.end(), chunk.store.target_values.begin(),
                              chunk.store.target_values.end());
   store.line_feeds = lines_before + chunk.store.line_feeds;
+  for (int k = 0; k < kOutlineKindCount; ++k) store.outlines[k] += chunk.store.outlines[k];
   if (chunk.store.game_keys_seen) {
     store.game_keys_seen = true;
     store.tb_mod = chunk.store.tb_mod;
@@ -322,13 +341,15 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
 // own, and pread copies any size as fast.
 constexpr std::size_t kChunkBlockBytes = 64 * 1024;
 
-void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes, bool keeps_entities) {
+void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes, bool keeps_entities,
+                bool draws_outlines) {
   MapRange range{&file, chunk.begin, chunk.end};
   open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
   chunk.state.depth = chunk.depth;
   chunk.store.counts_classes = counts_classes;
   chunk.store.keeps_entities = keeps_entities;
+  chunk.store.draws_outlines = draws_outlines;
   Done scanned = scan_lines(stream, chunk.state, chunk.store);
   if (!scanned) chunk.failure = scanned.failure();
   chunk.ended_by_mark = stream.ended_by_mark;
@@ -367,6 +388,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   }
   const bool counts_classes = store.counts_classes;
   const bool keeps_entities = store.keeps_entities;
+  const bool draws_outlines = store.draws_outlines;
   // A stream a producer, kept from chunk to chunk; the fold has its own
   // for the chunks that it scans again.
   std::vector<MapStream> streams(static_cast<std::size_t>(std::max(jobs, 1)));
@@ -376,7 +398,8 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   run_ordered(
       {chunks.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
       [&](int worker, std::size_t i) {
-        scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes, keeps_entities);
+        scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes, keeps_entities,
+                   draws_outlines);
       },
       [&](std::size_t i) {
         Chunk& chunk = *chunks[i];

@@ -327,6 +327,13 @@ void take_entity_key(ScanState& state, const MapLine& line) {
   }
 }
 
+// The entity's own origin: the numbers that its origin line gave, the
+// others 0.
+void take_own_origin(PendingEntity& pending, const Origin& read_into, int read) {
+  pending.origin_given = true;
+  pending.own_origin = {read > 0 ? read_into.x : 0, read > 1 ? read_into.y : 0, read > 2 ? read_into.z : 0};
+}
+
 // An origin line of numbers alone, as editors write one: "origin" "x y z".
 // Its only letters are the key's, which hold no class pattern and no other
 // key's text (line_matcher_test checks that against the matcher), so the
@@ -343,7 +350,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
   Origin& origin = state.pending.origin;
   std::int32_t* const xyz[] = {&origin.x, &origin.y, &origin.z};
   int read = read_numbers(text, size, kStart, xyz, 3);
-  state.pending.origin_given = true;
+  take_own_origin(state.pending, origin, read);
   if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
   return true;
 }
@@ -386,7 +393,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
       int read = read_numbers(text, size, key.value_from, xyz, 3);
-      pending.origin_given = true;
+      take_own_origin(pending, pending.origin, read);
       if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
       break;
     }
@@ -426,6 +433,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
   // The checks look at key lines and at the pieces of a long one.
   if (state.stream != nullptr && (state.depth == 1 || state.in_long_line)) note_line_facts(state, line, store);
+  if (state.draws && state.depth == 2) note_brush_line(state, line);
   std::size_t brace = block_brace(text, size);
   bool closes_entity = false;
   if (brace < size) {
@@ -433,10 +441,12 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
     if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
       state.depth = wrapping_increment(state.depth);
       if (state.stream != nullptr) note_opening(state, line, brace);
+      if (state.draws && state.depth == 2) state.brush_planes.clear();
       return;  // an opening line takes part in nothing else
     }
     closes_entity = state.depth == 1;
     if (closes_entity) ++store.entity_count;
+    if (state.draws && state.depth == 2) finish_brush(state);
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
   if (state.depth == 0) {
@@ -455,13 +465,17 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     if (!stream.counts_lines) count_map_lines(stream);
     state.stream = &stream;
   }
+  state.draws = store.draws_outlines;
   MapLine line;
   for (;;) {
     // Inside an entity a line without a brace, a key or a class text does
     // nothing (only a depth of 0 commits), so the stream passes over such
     // lines in a stretch: the faces of a brush, most property lines. The
     // pieces of a long line are all read, for its length.
-    if (state.depth != 0 && state.continuing == kNotContinuing && !state.in_long_line) skip_quiet_lines(stream);
+    // With the picture, every brush's planes are read.
+    if (state.depth != 0 && state.continuing == kNotContinuing && !state.in_long_line && !state.draws) {
+      skip_quiet_lines(stream);
+    }
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
   }

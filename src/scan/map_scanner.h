@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include <vector>
+
+#include "read/compiled_geometry.h"
 #include "read/map_stream.h"
 #include "tally/tally_store.h"
 
@@ -13,5 +16,10 @@ namespace tallymap {
 // of `block_bytes`, and counts into the store. A failure of the input ends
 // it: the store then holds part of the map.
 Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes = kDefaultMapBlockBytes);
+
+// A compiled map's models in the picture of a store that keeps entities:
+// model 0 is the world's outline, and each entity that names a model by
+// its "model" "*N" gets its outline and bounds.
+void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models);
 
 }  // namespace tallymap

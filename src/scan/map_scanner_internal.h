@@ -9,6 +9,7 @@
 
 #include "base/text_position.h"
 #include "read/map_stream.h"
+#include "scan/brush_outline.h"
 #include "scan/class_key_tables.h"
 #include "tally/tally_store.h"
 
@@ -31,9 +32,11 @@ struct PendingEntity {
   std::size_t text_sizes[kEntityKeyCount - kNumberKeyCount] = {};
   char texts[kEntityKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
 
-  // An origin line was read; the origin itself carries on, as the
-  // classic tool's did.
+  // An origin line was read; the origin above carries on, as the classic
+  // tool's did, but the entity's own is its last origin line's as the
+  // engines read it, a number not given 0 (Quake's ED_ParseEpair).
   bool origin_given = false;
+  Origin own_origin;
   // What the checks note, when the store keeps entities: where the entity
   // opened (none when it opened before the chunk that scans it), its
   // brushes, each key it gave (a hash of it, for duplicates), where each
@@ -52,6 +55,13 @@ struct PendingEntity {
   std::vector<KeyFact> keys_of_continued;
   TextPosition text_at[kEntityKeyCount - kNumberKeyCount] = {};
   std::vector<KeyFact> facts;
+  std::int32_t model = -1;  // a compiled map's "model" "*N"
+  bool has_angle = false;
+  std::int32_t angle = 0;
+  // With the picture: its brushes' outlines as path data, and their bounds.
+  std::string outline_path;
+  bool has_bounds = false;
+  Bounds bounds;
 
   bool has_text(EntityKey key) const { return (texts_given >> key) & 1u; }
   std::string_view text(EntityKey key) const {
@@ -129,6 +139,9 @@ struct ScanState {
   std::uint64_t long_line_length = 0;
   bool in_value = false;
   KeyFact open_value;
+  // With the picture: the planes of the brush being read.
+  bool draws = false;
+  std::vector<Plane> brush_planes;
 };
 
 // Every line of the stream through scan_line, passing over quiet lines
@@ -175,5 +188,8 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
 void note_opening(ScanState& state, const MapLine& line, std::size_t brace);
 void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store);
 void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity);
+// With the picture: a line of the brush being read, and the brush's end.
+void note_brush_line(ScanState& state, const MapLine& line);
+void finish_brush(ScanState& state);
 
 }  // namespace tallymap

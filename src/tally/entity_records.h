@@ -46,6 +46,17 @@ struct Origin {
   std::int32_t z = 0;
 };
 
+// A box of whole map units.
+struct Bounds {
+  Origin mins;
+  Origin maxs;
+};
+
+// The outlines that the picture draws, by the kind of entity whose brushes
+// they are: the world's (and the compilers' groups), a func_* entity's,
+// a trigger_* entity's.
+enum OutlineKind { kWorldOutline, kFuncOutline, kTriggerOutline, kOutlineKindCount };
+
 struct EntityRecord {
   TextPosition at;  // its opening brace
   EntityKind kind;  // an entity with no classname has an empty one
@@ -55,6 +66,11 @@ struct EntityRecord {
   Origin origin;
   std::uint32_t brushes = 0;
   bool brush_model = false;  // a compiled map's "model" "*1": its brushes compiled
+  std::int32_t model = -1;   // that model's number
+  bool has_angle = false;    // for the picture: the "angle" key, as %d reads it
+  std::int32_t angle = 0;
+  bool has_bounds = false;   // with the picture: its brushes' bounds
+  Bounds bounds;
   std::vector<KeyText> names;  // the name, target and kill-target keys it gives
   std::vector<KeyFact> facts;  // in the order of its lines
 };

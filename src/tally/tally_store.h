@@ -289,6 +289,11 @@ struct TallyStore {
   std::vector<std::uint64_t> target_values;
   // The line feeds of the map's text, once it is scanned with entities.
   std::uint64_t line_feeds = 0;
+  // For the picture: every brush's outline seen from above, as the path
+  // data of an SVG picture (y up, so negated), by kind. Kept only when
+  // asked for, with the entities.
+  bool draws_outlines = false;
+  std::string outlines[kOutlineKindCount];
   // Rows whose game is yet to be known (RowKind); always kept, few.
   RowKindCounts row_kinds;
   // The worldspawn's _tb_mod and _tb_def, which tell the map's game.

@@ -112,6 +112,13 @@ std::string describe_rules_data(const TallyStore& store) {
           << " traits " << record.traits << " brushes " << record.brushes << (record.brush_model ? "+model" : "");
       if (record.has_origin) out << " at " << record.origin.x << ',' << record.origin.y << ',' << record.origin.z;
       for (const KeyText& name : record.names) out << ' ' << kEntityKeys[name.key].text << '=' << name.value << '@' << at(name.at);
+      if (record.model >= 0) out << " model " << record.model;
+      if (record.has_angle) out << " angle " << record.angle;
+      if (record.has_bounds) {
+        const Bounds& b = record.bounds;
+        out << " bounds " << b.mins.x << ',' << b.mins.y << ',' << b.mins.z << ' ' << b.maxs.x << ',' << b.maxs.y << ','
+            << b.maxs.z;
+      }
       for (const KeyFact& fact : record.facts) {
         out << " fact" << static_cast<int>(fact.kind) << '@' << at(fact.at) << '[' << fact.key << "]" << fact.length
             << '/' << at(fact.first_at);
@@ -121,6 +128,7 @@ std::string describe_rules_data(const TallyStore& store) {
     out << "target values";
     for (std::uint64_t hash : store.target_values) out << ' ' << hash;
     out << '\n';
+    for (const std::string& outline : store.outlines) out << "outline " << outline << '\n';
   }
   return out.str();
 }

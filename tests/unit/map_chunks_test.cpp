@@ -33,6 +33,7 @@ std::string one_thread(const std::string& map) {
   TallyStore store;
   store.counts_classes = true;
   store.keeps_entities = true;
+  store.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return everything(store);
@@ -42,6 +43,7 @@ std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
   TallyStore store;
   store.counts_classes = true;
   store.keeps_entities = true;
+  store.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
   EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, store, plan));
@@ -79,6 +81,12 @@ const FoldCase kFoldCases[] = {
     {"spawnflags before the classname, inside an entity and outside",
      "{\n\"spawnflags\" \"768\"\n\"angle\" \"90\"\n\"classname\" \"monster_dog\"\n}\n\"spawnflags\" \"256\"\n"
      "{\n\"classname\" \"item_health\"\n}\n"},
+    // The report's origin carries z from the entity before; the entity's
+    // own, which the checks and the picture use, has 0 there, whichever
+    // chunk its origin line stands in.
+    {"an origin line of two numbers after one of three",
+     "{\n\"classname\" \"monster_dog\"\n\"origin\" \"1 2 7\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n}\n"
+     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"-5 -6\"\n}\n"},
     {"CR LF line ends", "{\r\n\"classname\" \"monster_dog\"\r\n\"spawnflags\" \"512\"\r\n}\r\n{\r\n}\r\n"},
     {"a spawn whose origin comes before its classname",
      "{\n\"origin\" \"1 2 3\"\n\"classname\" \"info_player_deathmatch\"\n}\n"
