@@ -101,7 +101,8 @@ MarkerKind marker_kind(const std::string& classname) {
   return kOtherMarker;
 }
 
-std::string picture_section(const std::string& id, const std::string& shown, const TallyStore& store) {
+void write_picture_section(BufferedWriter& writer, const std::string& id, const std::string& shown,
+                           const TallyStore& store) {
   const GameRules& game = kGames[store.game.choice.game];
   // What each marker is, where, and in which modes; the legend's counts.
   struct Marker {
@@ -136,7 +137,13 @@ std::string picture_section(const std::string& id, const std::string& shown, con
   const std::int64_t margin = std::max(width, height) / 20 + 16;
   const std::int64_t radius = std::clamp<std::int64_t>(std::max(width, height) / 300, 8, 64);
 
-  std::string out = "<section class=\"map\" id=\"" + id + "\" data-mode=\"" + number(kDefaultMode) + "\">\n<h2><a href=\"#" +
+  // Written as it is made: a big map's picture is most of the page.
+  std::string out;
+  auto flush = [&] {
+    put_bytes(writer, out.data(), out.size());
+    out.clear();
+  };
+  out = "<section class=\"map\" id=\"" + id + "\" data-mode=\"" + number(kDefaultMode) + "\">\n<h2><a href=\"#" +
                     id + "-" + kGameModes[kDefaultMode].name + "\">" + escaped(shown) + "</a> <small>" +
                     escaped(game.name) + "</small></h2>\n<p class=\"modes\">";
   for (int m = 0; m < kGameModeCount; ++m) {
@@ -160,9 +167,14 @@ std::string picture_section(const std::string& id, const std::string& shown, con
          " " + number(view_width) + " " + number(view_height) + "\">\n";
   const char* const outline_classes[kOutlineKindCount] = {"o-world", "o-func", "o-trigger"};
   for (int k = 0; k < kOutlineKindCount; ++k) {
-    if (!store.outlines[k].empty()) out += "<path class=\"" + std::string(outline_classes[k]) + "\" d=\"" + store.outlines[k] + "\"/>\n";
+    if (store.outlines[k].empty()) continue;
+    out += "<path class=\"" + std::string(outline_classes[k]) + "\" d=\"";
+    flush();
+    for (const std::string& piece : store.outlines[k].pieces()) put_bytes(writer, piece.data(), piece.size());
+    out += "\"/>\n";
   }
   for (const Marker& marker : markers) {
+    if (out.size() > kWriterBufferBytes) flush();
     const EntityRecord& record = *marker.record;
     const std::string classes = std::string("k-") + kMarkerKinds[marker.kind].id + hidden_in(marker.placed);
     const std::string where = record.has_origin ? origin_text(record.origin)
@@ -185,7 +197,7 @@ std::string picture_section(const std::string& id, const std::string& shown, con
   out += "<g class=\"scale\"><path d=\"M" + number(left + margin) + " " + number(scale_y) + "h" + number(length) +
          "\"/><text x=\"" + number(left + margin) + "\" y=\"" + number(scale_y - margin / 6) + "\" font-size=\"" +
          number(std::max<std::int64_t>(margin / 3, 8)) + "\">" + number(length) + " units</text></g>\n</svg>\n</section>\n";
-  return out;
+  flush();
 }
 
 namespace {
@@ -205,7 +217,8 @@ std::string page_head() {
   for (int k = 0; k < kMarkerKindCount; ++k) {
     css += std::string(".k-") + kMarkerKinds[k].id + "{fill:" + kMarkerKinds[k].colour + "}";
   }
-  css += ".k-secret{fill-opacity:.35;stroke:#17becf;vector-effect:non-scaling-stroke}";
+  // A secret is an area: drawn through, with a solid edge of its colour.
+  css += ".k-secret{fill-opacity:.35;stroke:#17becf;stroke-width:3px;vector-effect:non-scaling-stroke}";
   for (int m = 0; m < kGameModeCount; ++m) {
     const std::string mode = number(m);
     css += "section.map[data-mode=\"" + mode + "\"] .x" + mode + "{display:none}";
@@ -305,7 +318,7 @@ class HtmlSink : public Sink {
     }
     const std::string id = page_id(map.map_path, ids_);
     maps_.emplace_back(id, summary_line(map.map_shown, map.store));
-    write_text(writer_, picture_section(id, map.map_shown, map.store));
+    write_picture_section(writer_, id, map.map_shown, map.store);
     return {};
   }
 

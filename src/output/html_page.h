@@ -20,13 +20,13 @@ namespace tallymap {
   KIND(kMonsterMarker, "monster", "monsters", "#d62728")         \
   KIND(kWeaponMarker, "weapon", "weapons", "#ff7f0e")            \
   KIND(kArtifactMarker, "artifact", "artifacts", "#9467bd")      \
-  KIND(kKeyMarker, "key", "keys", "#b8a800")                     \
+  KIND(kKeyMarker, "key", "keys", "#ffcc00")                     \
   KIND(kItemMarker, "item", "items", "#2ca02c")                  \
   KIND(kSecretMarker, "secret", "secrets", "#17becf")            \
   KIND(kStartMarker, "start", "starts", "#1f4fd8")               \
   KIND(kCoopMarker, "coop", "coop starts", "#7fb2ff")            \
   KIND(kDeathmatchMarker, "deathmatch", "deathmatch spawns", "#e377c2") \
-  KIND(kOtherMarker, "other", "other entities", "#8c8c8c")
+  KIND(kOtherMarker, "other", "other entities", "#6b8e23")
 
 #define TALLYMAP_MARKER_KIND_NAME(name, id, words, colour) name,
 enum MarkerKind { TALLYMAP_MARKER_KINDS(TALLYMAP_MARKER_KIND_NAME) kMarkerKindCount };
@@ -47,9 +47,10 @@ MarkerKind marker_kind(const std::string& classname);
 // Whether the picture draws an entity: at its origin, or by its brushes.
 inline bool drawn(const EntityRecord& record) { return record.has_origin || record.has_bounds; }
 
-// One map's section of the page: its heading, mode links and legend, and
-// its picture. `id` names it in the page's address.
-std::string picture_section(const std::string& id, const std::string& shown, const TallyStore& store);
+// One map's section of the page, into `writer`: its heading, mode links
+// and legend, and its picture. `id` names it in the page's address.
+void write_picture_section(BufferedWriter& writer, const std::string& id, const std::string& shown,
+                           const TallyStore& store);
 
 // The page as a sink of the run: each map's section in the order of the
 // maps, then the run's table, which the page shows first.

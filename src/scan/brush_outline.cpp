@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace tallymap {
 namespace {
@@ -17,17 +18,34 @@ std::size_t skip_spaces(const char* text, std::size_t size, std::size_t i) {
   return i;
 }
 
-// "( x y z )" at text[i], its numbers as C's strtod reads them.
+// A number as C's strtod reads it. Editors write most plane points in
+// whole units: those are read digit by digit, the rest by from_chars.
+bool read_number(const char* text, std::size_t size, std::size_t& i, double& value) {
+  if (i < size && text[i] == '+') ++i;  // from_chars takes no plus sign
+  std::size_t j = i + (i < size && text[i] == '-' ? 1 : 0);
+  const std::size_t digits = j;
+  std::int64_t whole_number = 0;
+  while (j < size && j - digits < 15 && text[j] >= '0' && text[j] <= '9') whole_number = whole_number * 10 + (text[j++] - '0');
+  const bool plain = j > digits && (j == size || text[j] == ' ' || text[j] == '\t' || text[j] == ')');
+  if (plain) {
+    value = static_cast<double>(text[i] == '-' ? -whole_number : whole_number);
+    i = j;
+    return true;
+  }
+  const std::from_chars_result read = std::from_chars(text + i, text + size, value);
+  if (read.ec != std::errc()) return false;
+  i = static_cast<std::size_t>(read.ptr - text);
+  return true;
+}
+
+// "( x y z )" at text[i].
 bool read_point(const char* text, std::size_t size, std::size_t& i, double point[3]) {
   i = skip_spaces(text, size, i);
   if (i >= size || text[i] != '(') return false;
   ++i;
   for (int k = 0; k < 3; ++k) {
     i = skip_spaces(text, size, i);
-    if (i < size && text[i] == '+') ++i;  // from_chars takes no plus sign
-    const std::from_chars_result read = std::from_chars(text + i, text + size, point[k]);
-    if (read.ec != std::errc()) return false;
-    i = static_cast<std::size_t>(read.ptr - text);
+    if (!read_number(text, size, i, point[k])) return false;
   }
   i = skip_spaces(text, size, i);
   if (i >= size || text[i] != ')') return false;
@@ -41,8 +59,15 @@ struct Point3 {
   double v[3];
 };
 
+// A face's points: a square clipped by at most kMaxBrushPlanes planes,
+// each of which adds a point at most.
+struct Winding {
+  std::size_t size = 0;
+  Point3 points[kMaxBrushPlanes + 4];
+};
+
 // A square on the plane, big enough to stand for all of it.
-std::vector<Point3> base_winding(const Plane& plane) {
+void base_winding(const Plane& plane, Winding& w) {
   // The axis the normal is most along, and an up vector off it.
   int axis = 0;
   for (int k = 1; k < 3; ++k) {
@@ -59,32 +84,33 @@ std::vector<Point3> base_winding(const Plane& plane) {
                            up[0] * plane.normal[1] - up[1] * plane.normal[0]};
   double origin[3];
   for (int k = 0; k < 3; ++k) origin[k] = plane.normal[k] * plane.dist;
-  std::vector<Point3> w(4);
   const double corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+  w.size = 4;
   for (std::size_t c = 0; c < 4; ++c) {
-    for (int k = 0; k < 3; ++k) w[c].v[k] = origin[k] + (corners[c][0] * right[k] + corners[c][1] * up[k]) * kHuge;
-  }
-  return w;
-}
-
-// The part of the winding behind the plane.
-void clip_behind(std::vector<Point3>& w, const Plane& plane, std::vector<Point3>& scratch) {
-  scratch.clear();
-  const std::size_t n = w.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Point3& p = w[i];
-    const Point3& q = w[(i + 1) % n];
-    const double dp = dot(p.v, plane.normal) - plane.dist;
-    const double dq = dot(q.v, plane.normal) - plane.dist;
-    if (dp <= kOnPlane) scratch.push_back(p);
-    if ((dp > kOnPlane && dq < -kOnPlane) || (dp < -kOnPlane && dq > kOnPlane)) {
-      const double t = dp / (dp - dq);
-      Point3 cut;
-      for (int k = 0; k < 3; ++k) cut.v[k] = p.v[k] + t * (q.v[k] - p.v[k]);
-      scratch.push_back(cut);
+    for (int k = 0; k < 3; ++k) {
+      w.points[c].v[k] = origin[k] + (corners[c][0] * right[k] + corners[c][1] * up[k]) * kHuge;
     }
   }
-  w.swap(scratch);
+}
+
+// The part of the winding behind the plane, into `out`.
+void clip_behind(const Winding& w, const Plane& plane, Winding& out) {
+  out.size = 0;
+  const std::size_t n = w.size;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point3& p = w.points[i];
+    const Point3& q = w.points[i + 1 == n ? 0 : i + 1];
+    const double dp = dot(p.v, plane.normal) - plane.dist;
+    const double dq = dot(q.v, plane.normal) - plane.dist;
+    // A convex winding cut by a plane keeps at most one point more.
+    if (out.size + 2 > std::size(out.points)) return;
+    if (dp <= kOnPlane) out.points[out.size++] = p;
+    if ((dp > kOnPlane && dq < -kOnPlane) || (dp < -kOnPlane && dq > kOnPlane)) {
+      const double t = dp / (dp - dq);
+      Point3& cut = out.points[out.size++];
+      for (int k = 0; k < 3; ++k) cut.v[k] = p.v[k] + t * (q.v[k] - p.v[k]);
+    }
+  }
 }
 
 std::int64_t cross(const OutlinePoint& o, const OutlinePoint& a, const OutlinePoint& b) {
@@ -145,10 +171,14 @@ bool box_shape(const Plane* planes, std::size_t count, BrushShape& shape, bool& 
     shape.mins[k] = mins[k];
     shape.maxs[k] = maxs[k];
   }
-  shape.outline = hull({{whole(mins[0]), whole(mins[1])},
-                        {whole(maxs[0]), whole(mins[1])},
-                        {whole(maxs[0]), whole(maxs[1])},
-                        {whole(mins[0]), whole(maxs[1])}});
+  // Counter-clockwise from the lowest corner, as the hull would give it;
+  // a box thinner than a unit, rounded, is a line or a point.
+  const OutlinePoint low{whole(mins[0]), whole(mins[1])}, high{whole(maxs[0]), whole(maxs[1])};
+  if (low.x != high.x && low.y != high.y) {
+    shape.outline = {low, {high.x, low.y}, high, {low.x, high.y}};
+  } else {
+    shape.outline = hull({low, high});
+  }
   return true;
 }
 
@@ -179,18 +209,24 @@ bool brush_shape(const Plane* planes, std::size_t count, BrushShape& shape) {
   if (box_shape(planes, count, shape, is_box) || is_box) return !shape.outline.empty();
   // Each face: its plane's winding, clipped by the back of every other.
   std::vector<OutlinePoint> points;
-  std::vector<Point3> w, scratch;
+  Winding windings[2];
   for (int k = 0; k < 3; ++k) {
     shape.mins[k] = kHuge;
     shape.maxs[k] = -kHuge;
   }
+  count = std::min(count, kMaxBrushPlanes);
   for (std::size_t i = 0; i < count; ++i) {
-    w = base_winding(planes[i]);
-    for (std::size_t j = 0; j < count && w.size() >= 3; ++j) {
-      if (j != i) clip_behind(w, planes[j], scratch);
+    int now = 0;
+    base_winding(planes[i], windings[now]);
+    for (std::size_t j = 0; j < count && windings[now].size >= 3; ++j) {
+      if (j == i) continue;
+      clip_behind(windings[now], planes[j], windings[1 - now]);
+      now = 1 - now;
     }
-    if (w.size() < 3) continue;
-    for (const Point3& p : w) {
+    const Winding& w = windings[now];
+    if (w.size < 3) continue;
+    for (std::size_t p_index = 0; p_index < w.size; ++p_index) {
+      const Point3& p = w.points[p_index];
       for (int k = 0; k < 3; ++k) {
         // A face that reaches the base winding's edge is open.
         if (std::fabs(p.v[k]) >= kHuge / 2) return false;

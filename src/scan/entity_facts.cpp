@@ -172,7 +172,7 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
     record.angle = pending.angle;
     record.has_bounds = pending.has_bounds;
     record.bounds = pending.bounds;
-    if (!pending.outline_path.empty()) store.outlines[outline_kind(record.kind.classname)] += pending.outline_path;
+    store.outlines[outline_kind(record.kind.classname)].append(pending.outline_path);
   }
   pending.facts.clear();
   pending.given_keys.clear();
@@ -190,12 +190,12 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
 
 void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models) {
   if (models.empty()) return;
-  store.outlines[kWorldOutline] += models[0].path;
+  store.outlines[kWorldOutline].append(models[0].path);
   for (std::vector<EntityRecord>& segment : store.entities.segments()) {
     for (EntityRecord& record : segment) {
       if (record.model <= 0 || static_cast<std::size_t>(record.model) >= models.size()) continue;
       const ModelShape& model = models[static_cast<std::size_t>(record.model)];
-      store.outlines[outline_kind(record.kind.classname)] += model.path;
+      store.outlines[outline_kind(record.kind.classname)].append(model.path);
       record.has_bounds = true;
       record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
     }

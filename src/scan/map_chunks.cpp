@@ -322,7 +322,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   store.target_values.insert(store.target_values.end(), chunk.store.target_values.begin(),
                              chunk.store.target_values.end());
   store.line_feeds = lines_before + chunk.store.line_feeds;
-  for (int k = 0; k < kOutlineKindCount; ++k) store.outlines[k] += chunk.store.outlines[k];
+  for (int k = 0; k < kOutlineKindCount; ++k) store.outlines[k].append(std::move(chunk.store.outlines[k]));
   if (chunk.store.game_keys_seen) {
     store.game_keys_seen = true;
     store.tb_mod = chunk.store.tb_mod;

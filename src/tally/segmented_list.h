@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,33 @@ class SegmentedList {
  private:
   std::vector<Segment> segments_;
   std::size_t size_ = 0;
+};
+
+// Text kept in pieces that are handed over whole, for path data that may
+// run to megabytes: appending a chunk's moves its pieces, copying nothing.
+class PathText {
+ public:
+  bool empty() const { return pieces_.empty(); }
+  void append(const std::string& text) {
+    if (text.empty()) return;
+    // Small texts gather in the last piece, so that there are few.
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    if (pieces_.empty() || pieces_.back().size() + text.size() > kPieceBytes) pieces_.emplace_back();
+    pieces_.back() += text;
+  }
+  void append(PathText&& other) {
+    for (std::string& piece : other.pieces_) pieces_.push_back(std::move(piece));
+    other.pieces_.clear();
+  }
+  const std::vector<std::string>& pieces() const { return pieces_; }
+  std::string joined() const {
+    std::string text;
+    for (const std::string& piece : pieces_) text += piece;
+    return text;
+  }
+
+ private:
+  std::vector<std::string> pieces_;
 };
 
 }  // namespace tallymap

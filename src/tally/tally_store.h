@@ -293,7 +293,7 @@ struct TallyStore {
   // data of an SVG picture (y up, so negated), by kind. Kept only when
   // asked for, with the entities.
   bool draws_outlines = false;
-  std::string outlines[kOutlineKindCount];
+  PathText outlines[kOutlineKindCount];
   // Rows whose game is yet to be known (RowKind); always kept, few.
   RowKindCounts row_kinds;
   // The worldspawn's _tb_mod and _tb_def, which tell the map's game.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tallymap::testing {
 
@@ -27,6 +28,19 @@ extern const CompiledKind kCompiledKinds[8];
 // A compiled map of `kind` whose entity lump holds `lump` byte for byte
 // (a compiler ends it with a NUL; add one to have it).
 std::string compiled_map(const CompiledKind& kind, const std::string& lump);
+
+// A box brush, in whole units.
+struct Box {
+  int mins[3];
+  int maxs[3];
+};
+
+// A compiled map of Quake's BSP29 or BSP2 `kind` with geometry: model i
+// made of the faces of models[i]'s boxes (6 a box, 4 edges a face), with
+// the boxes' bounds; model 0 is the world. What a compiler would make of
+// those brushes, without its tree.
+std::string compiled_map_with_boxes(const CompiledKind& kind, const std::string& lump,
+                                    const std::vector<std::vector<Box>>& models);
 
 // Where the entity lump's entry stands in the file, and how to change it.
 std::size_t lump_entry_offset(const CompiledKind& kind);

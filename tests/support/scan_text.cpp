@@ -128,7 +128,7 @@ std::string describe_rules_data(const TallyStore& store) {
     out << "target values";
     for (std::uint64_t hash : store.target_values) out << ' ' << hash;
     out << '\n';
-    for (const std::string& outline : store.outlines) out << "outline " << outline << '\n';
+    for (const PathText& outline : store.outlines) out << "outline " << outline.joined() << '\n';
   }
   return out.str();
 }

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "read/compiled_geometry.h"
+#include "read/map_input.h"
 #include "read/map_stream_internal.h"
 #include "scan/map_scanner.h"
 #include "support/cases.h"
+#include "support/compiled_map.h"
 
 namespace tallymap {
 namespace {
@@ -136,14 +141,98 @@ TEST(BrushLines, AScanDrawsEachBrushUnderItsKind) {
   MemorySource source{map.data(), map.size()};
   ASSERT_TRUE(scan_map(read_memory_source, &source, store));
   const std::string square = "M0 0L64 0L64 -64L0 -64Z";
-  EXPECT_EQ(store.outlines[kWorldOutline], square);
-  EXPECT_EQ(store.outlines[kFuncOutline], square);
-  EXPECT_EQ(store.outlines[kTriggerOutline], square + square);
+  EXPECT_EQ(store.outlines[kWorldOutline].joined(), square);
+  EXPECT_EQ(store.outlines[kFuncOutline].joined(), square);
+  EXPECT_EQ(store.outlines[kTriggerOutline].joined(), square + square);
   ASSERT_EQ(store.entities.size(), 3u);
   const EntityRecord& secret = store.entities.segments().back().back();
   ASSERT_TRUE(secret.has_bounds);
   EXPECT_EQ(secret.bounds.maxs.x, 64);
   EXPECT_EQ(secret.brushes, 2u);
+}
+
+}  // namespace
+}  // namespace tallymap
+
+namespace tallymap {
+namespace {
+
+// The points of SVG path data as the scan writes it, y up again.
+std::vector<OutlinePoint> path_points(const std::string& path) {
+  std::vector<OutlinePoint> points;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    if (path[i] != 'M' && path[i] != 'L') {
+      ++i;
+      continue;
+    }
+    ++i;
+    char* end = nullptr;
+    const long x = std::strtol(path.c_str() + i, &end, 10);
+    const long y = std::strtol(end, &end, 10);
+    points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)});
+    i = static_cast<std::size_t>(end - path.c_str());
+  }
+  return points;
+}
+
+TallyStore scan_compiled(const std::string& file) {
+  TallyStore store;
+  store.keeps_entities = true;
+  store.draws_outlines = true;
+  MemorySource source{file.data(), file.size()};
+  MapFile map{read_memory_source, read_memory_source_at, &source, true, file.size()};
+  MapInput input;
+  EXPECT_TRUE(open_map_input(input, map));
+  EXPECT_TRUE(scan_map(read_map_input, &input, store));
+  Expected<std::vector<ModelShape>> models = read_compiled_models(input);
+  EXPECT_TRUE(models);
+  if (models) add_compiled_outlines(store, *models);
+  return store;
+}
+
+// A compiled map's faces, from the tests' own maker: each outline stays
+// within the bounds of the brushes it was made of, the world's and the
+// door's each under its kind, and the door gets its model's bounds.
+TEST(CompiledOutlines, StayWithinTheirBrushes) {
+  const std::string lump = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"model\" \"*1\"\n\"classname\" \"func_door\"\n}\n";
+  const std::vector<std::vector<testing::Box>> models = {{{{0, 0, 0}, {256, 256, 64}}, {{0, 0, 64}, {32, 32, 128}}},
+                                                         {{{64, 64, 0}, {96, 80, 64}}}};
+  for (const testing::CompiledKind& kind : {testing::kCompiledKinds[0], testing::kCompiledKinds[1]}) {
+    TallyStore store = scan_compiled(testing::compiled_map_with_boxes(kind, lump + '\0', models));
+    const std::string world = store.outlines[kWorldOutline].joined(), door = store.outlines[kFuncOutline].joined();
+    EXPECT_EQ(std::count(world.begin(), world.end(), 'Z'), 12) << kind.title;
+    EXPECT_EQ(std::count(door.begin(), door.end(), 'Z'), 6) << kind.title;
+    for (const OutlinePoint& p : path_points(world)) {
+      EXPECT_TRUE(p.x >= 0 && p.x <= 256 && p.y >= 0 && p.y <= 256) << kind.title << ' ' << p.x << ' ' << p.y;
+    }
+    for (const OutlinePoint& p : path_points(door)) {
+      EXPECT_TRUE(p.x >= 64 && p.x <= 96 && p.y >= 64 && p.y <= 80) << kind.title << ' ' << p.x << ' ' << p.y;
+    }
+    const EntityRecord& record = store.entities.segments().back().back();
+    ASSERT_TRUE(record.has_bounds) << kind.title;
+    EXPECT_EQ(record.bounds.mins.x, 64);
+    EXPECT_EQ(record.bounds.maxs.y, 80);
+  }
+}
+
+// Other compiled kinds keep their geometry otherwise: entities alone.
+TEST(CompiledOutlines, OtherKindsDrawNone) {
+  const std::string lump = "{\n\"classname\" \"worldspawn\"\n}\n";
+  TallyStore store = scan_compiled(testing::compiled_map(testing::kCompiledKinds[4], lump + '\0'));
+  EXPECT_TRUE(store.outlines[kWorldOutline].empty());
+}
+
+TEST(CompiledOutlines, AModelPastItsFacesIsAnError) {
+  const std::string lump = "{\n\"classname\" \"worldspawn\"\n}\n";
+  std::string file = testing::compiled_map_with_boxes(testing::kCompiledKinds[0], lump + '\0', {{{{0, 0, 0}, {8, 8, 8}}}});
+  // The model's face count (its last int32) far past the face lump.
+  testing::put_int32(file, file.size() - 4, 1000);
+  MemorySource source{file.data(), file.size()};
+  MapFile map{read_memory_source, read_memory_source_at, &source, true, file.size()};
+  MapInput input;
+  ASSERT_TRUE(open_map_input(input, map));
+  EXPECT_FALSE(read_compiled_models(input));
 }
 
 }  // namespace
