@@ -209,7 +209,7 @@ std::string page_head() {
       "section.map{margin:1em 0;border-top:1px solid #ccc}"
       "svg.picture{display:block;width:100%;max-height:90vh;background:#fafafa}"
       "svg.swatch{width:.8em;height:.8em}"
-      "table{border-collapse:collapse}td,th{padding:0 .5em;text-align:right}td:first-child{text-align:left}"
+      "table{border-collapse:collapse}td,th{padding:0 .5em;text-align:right}td:first-child,th:first-child{text-align:left}"
       ".o-world,.o-func,.o-trigger,.scale path{fill:none;vector-effect:non-scaling-stroke;stroke-width:1px}"
       ".o-world{stroke:#666}.o-func{stroke:#8c564b}.o-trigger{stroke:#c9b458;stroke-dasharray:4 2}"
       ".scale path{stroke:#000;stroke-width:2px}"

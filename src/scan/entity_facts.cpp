@@ -193,8 +193,15 @@ void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& mod
   store.outlines[kWorldOutline].append(models[0].path);
   for (std::vector<EntityRecord>& segment : store.entities.segments()) {
     for (EntityRecord& record : segment) {
-      if (record.model <= 0 || static_cast<std::size_t>(record.model) >= models.size()) continue;
-      const ModelShape& model = models[static_cast<std::size_t>(record.model)];
+      // The worldspawn's brushes are model 0; the others name theirs.
+      const bool world = record.kind.classname == "worldspawn" && record.model < 0;
+      if (!world && (record.model <= 0 || static_cast<std::size_t>(record.model) >= models.size())) continue;
+      const ModelShape& model = models[world ? 0 : static_cast<std::size_t>(record.model)];
+      if (world) {
+        record.has_bounds = true;
+        record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
+        continue;
+      }
       store.outlines[outline_kind(record.kind.classname)].append(model.path);
       record.has_bounds = true;
       record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
