@@ -8,8 +8,9 @@
 //   - a map of one million deathmatch spawn points (63 MB, a 23 MB report).
 // `grep -c -F` with every table text is shown beside the big map, as the
 // plain way to look for the same names.
-// Any further map file gets four rows: default threads and one, against
-// wc -l, and the same with --check against the runs without it; a further
+// Any further map file gets five rows: default threads and one, against
+// wc -l, the same with --check against the runs without it, and with
+// --html against the run without it; a further
 // folder gets one: all its maps in one run, against the
 // floor of writing their reports one at a time (tallymap_write_floor) plus
 // wc -l of the maps.
@@ -224,6 +225,9 @@ int main(int argc, char** argv) {
         "<= 2.0", mb);
     row((shown + " --check -j 1, vs without").c_str(),
         compare(tool_on({"--check", "-j", "1", name}), {tool_on({"-j", "1", name})}, work, rounds), "<= 2.0", mb);
+    // The picture against the same run without it.
+    row((shown + " --html, vs without").c_str(),
+        compare(tool_on({"--html", "page.html", name}), {tool_on({name})}, work, rounds), "<= 2.5", mb);
   }
   std::printf("big map against grep -c -F of every table text: %.3f s against %.3f s, ratio %.2f\n", grep.tool_s,
               grep.other_s, grep.tool_s / grep.other_s);
