@@ -148,7 +148,8 @@ TEST(Picture, ToStandardOutput) {
   write_file(dir / "hall.map", kMap);
   auto result = run_program(testing::kBinary, {"--no-lev", "--html", "-", "hall"}, dir.path());
   ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(result.raw_console.rfind("<!DOCTYPE html>\n", 0), 0u);
+  // Windows' console takes its lines with CR LF: the lines as they read.
+  EXPECT_EQ(result.console.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_EQ(result.errors, testing::kBannerLines + "processing \"HALL.MAP\", please wait...\n");
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"hall.map"});
   // Both outputs cannot share it.
