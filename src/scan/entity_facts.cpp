@@ -99,9 +99,9 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
   const std::size_t key_end = next_quote(text, open + 1, size);
   const std::string_view key(text + open + 1, key_end - open - 1);
   const TextPosition at = position_of(*state.stream, line.offset + open);
-  if (key.empty()) add_fact(pending, KeyFactKind::kEmptyKey, at, key, 0);
-  if (key.size() >= kLongKey) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
-  // A duplicate tells where the key was given last before.
+  // A duplicate tells where the key was given last before. It is the
+  // first fact of its line, as the fold of a chunked scan puts one found
+  // across a cut.
   const std::uint64_t hash = text_hash(key);
   for (auto given = pending.given_keys.rbegin(); given != pending.given_keys.rend(); ++given) {
     if (given->hash == hash) {
@@ -109,6 +109,8 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
       break;
     }
   }
+  if (key.empty()) add_fact(pending, KeyFactKind::kEmptyKey, at, key, 0);
+  if (key.size() >= kLongKey) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
   pending.given_keys.push_back({hash, at});
   // In a chunk, the entity that opened before it may have given the key
   // already: the fold tells, and needs the key's text for that.

@@ -176,7 +176,9 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
   entity.brushes = before.brushes + seen.brushes;
   entity.brush_model = before.brush_model || seen.brush_model;
   entity.given_keys = before.given_keys;
-  entity.facts = before.facts;
+  // A key given on both sides: its fact goes where one thread adds it,
+  // before the facts of its own line and after those before it.
+  std::vector<KeyFact> twice;
   for (std::size_t i = 0; i < seen.given_keys.size(); ++i) {
     const PendingEntity::GivenKey& key = seen.given_keys[i];
     bool first_in_chunk = true;
@@ -185,14 +187,20 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
       if (earlier->hash == key.hash && i < seen.keys_of_continued.size()) {
         KeyFact fact = seen.keys_of_continued[i];
         fact.first_at = earlier->at;
-        entity.facts.push_back(std::move(fact));
+        twice.push_back(std::move(fact));
         break;
       }
     }
     entity.given_keys.push_back(key);
   }
   entity.keys_of_continued.clear();
-  entity.facts.insert(entity.facts.end(), seen.facts.begin(), seen.facts.end());
+  entity.facts = before.facts;
+  std::size_t next = 0;
+  for (const KeyFact& fact : seen.facts) {
+    while (next < twice.size() && !(fact.at < twice[next].at)) entity.facts.push_back(std::move(twice[next++]));
+    entity.facts.push_back(fact);
+  }
+  while (next < twice.size()) entity.facts.push_back(std::move(twice[next++]));
   // The picture's: the outlines on both sides, the bounds of both, and the
   // keys as the last of them gave them.
   entity.outline_path = before.outline_path + seen.outline_path;

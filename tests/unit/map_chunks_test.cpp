@@ -84,6 +84,12 @@ const FoldCase kFoldCases[] = {
     // The report's origin carries z from the entity before; the entity's
     // own, which the checks and the picture use, has 0 there, whichever
     // chunk its origin line stands in.
+    // A key given before a brush and again, with an empty value, after it:
+    // the fact of the second, found in the fold, stands where one thread
+    // puts it, before the facts of its line and after those before.
+    {"a key given on both sides of a brush",
+     "{\n\"classname\" \"item_shells\"\n\"sounds\" \"1\"\n{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) b 0 0 0 1 1\n}\n"
+     "\"sounds\" \"\"\n\"\" \"\"\n\"classname\" \"item_shells\"\n}\n"},
     {"an origin line of two numbers after one of three",
      "{\n\"classname\" \"monster_dog\"\n\"origin\" \"1 2 7\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n}\n"
      "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"-5 -6\"\n}\n"},
