@@ -89,7 +89,7 @@ void BM_PerPatternSearch(benchmark::State& state) {
 }
 
 // The marking pass alone, block by block as the map stream marks, with
-// each variant the processor has (0 scalar, 1 SSSE3, 2 AVX2, 3 NEON).
+// each variant the processor has (0 scalar, 1 SSSE3, 2 AVX2, 3 NEON, 4 AVX-512BW).
 void BM_MarkBlocks(benchmark::State& state) {
   const std::string& map = sample_map(tallymap::bench::kRealisticBrushCopies);
   auto variant = static_cast<tallymap::MarkVariant>(state.range(0));
@@ -112,7 +112,7 @@ void BM_MarkBlocks(benchmark::State& state) {
 // Argument: brush copies; 1 is the examples' own mix, 6 that of real maps.
 BENCHMARK(BM_ScanMap)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesOnly)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkBlocks)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkBlocks)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerPatternSearch)->Arg(tallymap::bench::kRealisticBrushCopies)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

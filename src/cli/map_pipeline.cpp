@@ -1,5 +1,6 @@
 #include "cli/map_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cli/names.h"
@@ -16,6 +17,16 @@ namespace {
 void tell_failure(MapJob& map) {
   say_failure(map.failure, map.failure_shown, map.failure_path);
   map.error_line = failure_line(map.failure, map.failure_shown);
+}
+
+// The stream's block for a map read by one thread: no bigger than the map
+// (or its entity lump) and a byte to see its end, in whole pages, for a
+// small map's run spends much of its time making and clearing the block.
+std::size_t block_bytes_for(const MapInput& input) {
+  const std::uint64_t size = input.compiled ? input.lump_end - input.lump_next
+                                            : (input.file.size_known ? input.file.size : kDefaultMapBlockBytes);
+  const std::uint64_t pages = (size + 1 + kPageBytes - 1) / kPageBytes;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(pages * kPageBytes, kDefaultMapBlockBytes));
 }
 
 // A warning on standard error, which the data output keeps too.
@@ -84,7 +95,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
                          file.size >= kThreadedScanBytes;
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
-                           : scan_map(read_map_input, &input, store);
+                           : scan_map(read_map_input, &input, store, block_bytes_for(input));
   if (!scanned) return map.fail(scanned.failure(), shown, path);
   count_for_game(store, choose_game(store, options.game));
   // A compiled map's brushes are in its geometry lumps, read where they

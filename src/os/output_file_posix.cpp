@@ -94,16 +94,22 @@ void install_cleanup_handlers() {
   // whichever of the run's threads opens the first report.
   static const bool installed = [] {
     ::signal(SIGXFSZ, SIG_IGN);
+    // Each set in one call that also gives the old action back, with the
+    // signals held meanwhile: one that was ignored (a shell that starts a
+    // background job ignores SIGINT for it) is ignored again before any
+    // can arrive, and a pending one is then dropped, as ignored.
+    sigset_t all, old_mask;
+    sigemptyset(&all);
+    for_each_cleanup_signal([&](int signal_number) { sigaddset(&all, signal_number); });
+    ::pthread_sigmask(SIG_BLOCK, &all, &old_mask);
     for_each_cleanup_signal([](int signal_number) {
-      struct sigaction old {};
-      ::sigaction(signal_number, nullptr, &old);
-      // A shell that starts a background job ignores SIGINT for it; keep that.
-      if (old.sa_handler == SIG_IGN) return;
-      struct sigaction action {};
+      struct sigaction action {}, old {};
       action.sa_handler = remove_temporary_and_die;
       sigemptyset(&action.sa_mask);
-      ::sigaction(signal_number, &action, nullptr);
+      ::sigaction(signal_number, &action, &old);
+      if (old.sa_handler == SIG_IGN) ::sigaction(signal_number, &old, nullptr);
     });
+    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return true;
   }();
   (void)installed;

@@ -125,7 +125,7 @@ constexpr bool describes_exactly(const PairFilter& f, const PairBucket (&buckets
   return true;
 }
 
-enum class MarkVariant { kScalar, kSsse3, kAvx2, kNeon, kBest };
+enum class MarkVariant { kScalar, kSsse3, kAvx2, kNeon, kAvx512, kBest };
 
 // Marks data[0, size). Bit i of specials[i / 64] is set when data[i] is a
 // special byte; bit i of pairs[i / 64] when data[i], data[i + 1] is a pair

@@ -1,11 +1,13 @@
-// The vector markers of x86 processors: SSSE3 (16 bytes) and AVX2 (32
-// bytes), each the one marker of byte_marks_kernel.inc built for its
-// instruction set, where the processor has it (asked once, at the first
-// call). The nibble lookups need SSSE3's pshufb; plain SSE2 has none.
+// The vector markers of x86 processors: SSSE3 (16 bytes), AVX2 (32 bytes)
+// and AVX-512BW (64 bytes), each the one marker of byte_marks_kernel.inc
+// built for its instruction set, where the processor has it (asked once,
+// at the first call). The nibble lookups need SSSE3's pshufb; plain SSE2
+// has none.
 #include "read/byte_marks_vector.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 // The functions between BEGIN and END are built for instruction set `t`,
@@ -64,14 +66,66 @@ inline Vector table(const unsigned char* p) {
 }  // namespace avx2
 TALLYMAP_TARGET_END
 
+// AVX-512BW: its compares give masks, which are the bits that the kernel
+// wants, and a mask back as a vector where the kernel combines compares.
+TALLYMAP_TARGET_BEGIN("avx512f,avx512bw")
+namespace avx512 {
+struct Vector {
+  __m512i v;
+};
+constexpr unsigned kVectorBytes = 64;
+inline Vector load(const char* p) { return {_mm512_loadu_si512(p)}; }
+inline Vector splat(unsigned char b) { return {_mm512_set1_epi8(static_cast<char>(b))}; }
+inline Vector table(const unsigned char* p) {
+  return {_mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
+}
+inline Vector lookup(Vector t, Vector nibbles) { return {_mm512_shuffle_epi8(t.v, nibbles.v)}; }
+inline Vector both(Vector a, Vector b) { return {_mm512_and_si512(a.v, b.v)}; }
+inline Vector low_nibbles(Vector a) { return both(a, splat(0x0F)); }
+inline Vector high_nibbles(Vector a) { return both({_mm512_srli_epi16(a.v, 4)}, splat(0x0F)); }
+inline Vector either(Vector a, Vector b) { return {_mm512_or_si512(a.v, b.v)}; }
+inline Vector but_not(Vector a, Vector b) { return {_mm512_andnot_si512(b.v, a.v)}; }
+inline Vector equal(Vector a, Vector b) { return {_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(a.v, b.v))}; }
+inline std::uint64_t nonzero_bits(Vector a) { return _mm512_test_epi8_mask(a.v, a.v); }
+#include "read/byte_marks_kernel.inc"
+}  // namespace avx512
+TALLYMAP_TARGET_END
+
+// What the processor has, and the system saves for it: three CPUID leaves
+// and XCR0, asked once. CPUID traps to the hypervisor of a virtual machine,
+// so no more than these.
+struct X86Features {
+  bool ssse3 = false, avx2 = false, avx512bw = false;
+};
+X86Features read_x86_features() {
+  X86Features features;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  __cpuid(0, a, b, c, d);
+  const unsigned max_leaf = a;
+  if (max_leaf < 1) return features;
+  __cpuid(1, a, b, c, d);
+  features.ssse3 = (c & bit_SSSE3) != 0;
+  const bool avx = (c & bit_AVX) != 0 && (c & bit_OSXSAVE) != 0;
+  if (!avx || max_leaf < 7) return features;
+  unsigned xcr0_low = 0, xcr0_high = 0;
+  __asm__ volatile("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+  __cpuid_count(7, 0, a, b, c, d);
+  // XMM and YMM state saved; and the opmask and ZMM state for AVX-512.
+  features.avx2 = (xcr0_low & 0x6) == 0x6 && (b & bit_AVX2) != 0;
+  features.avx512bw = (xcr0_low & 0xE6) == 0xE6 && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0;
+  return features;
+}
+
 }  // namespace
 
 MarkFn x86_vector_marker(MarkVariant variant) {
-  static const bool ssse3_there = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
-  static const bool avx2_there = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-  if (variant == MarkVariant::kBest) variant = avx2_there ? MarkVariant::kAvx2 : MarkVariant::kSsse3;
-  if (variant == MarkVariant::kAvx2 && avx2_there) return avx2::mark_blocks;
-  if (variant == MarkVariant::kSsse3 && ssse3_there) return ssse3::mark_blocks;
+  static const X86Features there = read_x86_features();
+  if (variant == MarkVariant::kBest) {
+    variant = there.avx512bw ? MarkVariant::kAvx512 : there.avx2 ? MarkVariant::kAvx2 : MarkVariant::kSsse3;
+  }
+  if (variant == MarkVariant::kAvx512 && there.avx512bw) return avx512::mark_blocks;
+  if (variant == MarkVariant::kAvx2 && there.avx2) return avx2::mark_blocks;
+  if (variant == MarkVariant::kSsse3 && there.ssse3) return ssse3::mark_blocks;
   return nullptr;
 }
 

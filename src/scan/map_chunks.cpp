@@ -317,6 +317,17 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   state.world = continued(world_before, chunk.state.world, start.world_set);
   state.depth = chunk.state.depth;
   state.continuing = chunk.state.continuing;
+  // What the chunk's end leaves open for the lines after it: a long line's
+  // pieces and value, and a brush's planes (a chunk after it that begins
+  // inside the brush is scanned again from here).
+  state.in_long_line = chunk.state.in_long_line;
+  state.long_line_at = chunk.state.long_line_at;
+  shift(state.long_line_at, lines_before);
+  state.long_line_length = chunk.state.long_line_length;
+  state.in_value = chunk.state.in_value;
+  state.open_value = chunk.state.open_value;
+  shift(state.open_value, lines_before);
+  state.brush_planes = std::move(chunk.state.brush_planes);
 
   for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
   for (const auto& [kind, count] : chunk.store.kinds) store.kinds[kind] += count;

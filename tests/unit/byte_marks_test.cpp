@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cases.h"
+
 #include <string>
 #include <vector>
 
@@ -56,26 +58,39 @@ TEST(ByteMarks, ScalarMarksWhatTheContractSays) {
   }
 }
 
-TEST(ByteMarks, EveryVariantMarksAlike) {
-  int compared = 0;
+// Each vector marker against the scalar one, which is the oracle; one the
+// processor lacks says so and skips.
+struct VariantCase {
+  const char* title;
+  MarkVariant variant;
+};
+const VariantCase kVariantCases[] = {{"SSSE3", MarkVariant::kSsse3},
+                                     {"AVX2", MarkVariant::kAvx2},
+                                     {"AVX-512BW", MarkVariant::kAvx512},
+                                     {"NEON", MarkVariant::kNeon},
+                                     {"the best there is", MarkVariant::kBest}};
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.title; }
+class VariantTest : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(VariantTest, MarksAsTheScalarMarkerDoes) {
+  const VariantCase& c = GetParam();
+  if (!mark_variant_available(c.variant)) GTEST_SKIP() << "this processor has no " << c.title;
   for (const PairFilter* filter : {&testing::kTestFilter, &kLineFilter}) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
-      for (std::size_t size : {0u, 1u, 15u, 16u, 31u, 32u, 63u, 64u, 65u, 1000u, 4096u}) {
+      for (std::size_t size : {0u, 1u, 15u, 16u, 31u, 32u, 63u, 64u, 65u, 127u, 128u, 1000u, 4096u}) {
         std::vector<char> data = block_of(seed, size);
         Marks want = mark(data, size, *filter, MarkVariant::kScalar);
-        for (MarkVariant variant : {MarkVariant::kSsse3, MarkVariant::kAvx2, MarkVariant::kNeon, MarkVariant::kBest}) {
-          if (!mark_variant_available(variant)) continue;
-          Marks got = mark(data, size, *filter, variant);
-          EXPECT_EQ(got.specials, want.specials) << "variant " << static_cast<int>(variant) << " size " << size;
-          EXPECT_EQ(got.pairs, want.pairs) << "variant " << static_cast<int>(variant) << " size " << size;
-          EXPECT_EQ(got.events, want.events) << "variant " << static_cast<int>(variant) << " size " << size;
-          ++compared;
-        }
+        Marks got = mark(data, size, *filter, c.variant);
+        EXPECT_EQ(got.specials, want.specials) << "size " << size;
+        EXPECT_EQ(got.pairs, want.pairs) << "size " << size;
+        EXPECT_EQ(got.events, want.events) << "size " << size;
       }
     }
   }
-  EXPECT_GT(compared, 0) << "kBest is always there";
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, VariantTest, ::testing::ValuesIn(kVariantCases),
+                         testing::title_name<::testing::TestParamInfo<VariantCase>>);
 
 TEST(ByteMarks, BitRangesAtWordEdges) {
   std::uint64_t bits[4] = {std::uint64_t{1} << 63, 1, 0, std::uint64_t{1} << 5};

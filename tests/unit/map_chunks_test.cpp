@@ -87,6 +87,10 @@ const FoldCase kFoldCases[] = {
     // A key given before a brush and again, with an empty value, after it:
     // the fact of the second, found in the fold, stands where one thread
     // puts it, before the facts of its line and after those before.
+    // The picture's outlines: a brush's planes on both sides of a cut
+    // make one outline, and a brush entity its bounds.
+    {"two cubes, one in the world and one a door",
+     "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) b 0 0 0 1 1\n( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) b 0 0 0 1 1\n( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) b 0 0 0 1 1\n( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) b 0 0 0 1 1\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) b 0 0 0 1 1\n( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) b 0 0 0 1 1\n}\n}\n{\n\"classname\" \"func_door\"\n{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) b 0 0 0 1 1\n( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) b 0 0 0 1 1\n( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) b 0 0 0 1 1\n( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) b 0 0 0 1 1\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) b 0 0 0 1 1\n( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) b 0 0 0 1 1\n}\n}\n"},
     {"a key given on both sides of a brush",
      "{\n\"classname\" \"item_shells\"\n\"sounds\" \"1\"\n{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) b 0 0 0 1 1\n}\n"
      "\"sounds\" \"\"\n\"\" \"\"\n\"classname\" \"item_shells\"\n}\n"},
