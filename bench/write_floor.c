@@ -1,47 +1,77 @@
 /* The floor under a run over many maps: what the tool cannot do without
- * for each map's report, done one file at a time and nothing else. For
- * every .lev file in DIR it creates a new file in DIR/floor, writes as
- * many bytes, syncs it, closes it and renames it over the last one of that
- * name, as the tool replaces a report.
- *   write_floor DIR */
+ * for each map's report, done by WRITERS threads at once (1 by default)
+ * and nothing else. For every .lev file in DIR it creates a new file in
+ * DIR/floor, writes as many bytes, syncs it, closes it and renames it over
+ * the last one of that name, as the tool replaces a report.
+ *   write_floor DIR [WRITERS] */
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s DIR\n", argv[0]);
-    return 2;
-  }
-  char path[4096], temporary[4096], target[4096];
-  snprintf(path, sizeof path, "%s/floor", argv[1]);
-  mkdir(path, 0755);
-  DIR* dir = opendir(argv[1]);
-  if (dir == NULL) return 1;
+enum { kMostFiles = 65536 };
+static char* names[kMostFiles];
+static off_t sizes[kMostFiles];
+static int file_count;
+static atomic_int next_file;
+static atomic_int failed;
+static const char* folder;
+
+static void* writer(void* unused) {
+  (void)unused;
   static char bytes[1 << 16];
   memset(bytes, 'x', sizeof bytes);
+  char temporary[4096], target[4096];
+  for (int i; (i = atomic_fetch_add(&next_file, 1)) < file_count;) {
+    snprintf(temporary, sizeof temporary, "%s/floor/%s.tmp", folder, names[i]);
+    snprintf(target, sizeof target, "%s/floor/%s", folder, names[i]);
+    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      atomic_store(&failed, 1);
+      continue;
+    }
+    for (off_t left = sizes[i]; left > 0;) {
+      size_t chunk = left < (off_t)sizeof bytes ? (size_t)left : sizeof bytes;
+      if (write(fd, bytes, chunk) != (ssize_t)chunk) atomic_store(&failed, 1);
+      left -= (off_t)chunk;
+    }
+    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary, target) != 0) atomic_store(&failed, 1);
+  }
+  return NULL;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s DIR [WRITERS]\n", argv[0]);
+    return 2;
+  }
+  folder = argv[1];
+  int writers = argc == 3 ? atoi(argv[2]) : 1;
+  if (writers < 1) writers = 1;
+  char path[4096];
+  snprintf(path, sizeof path, "%s/floor", folder);
+  mkdir(path, 0755);
+  DIR* dir = opendir(folder);
+  if (dir == NULL) return 1;
   struct dirent* entry;
-  while ((entry = readdir(dir)) != NULL) {
+  while ((entry = readdir(dir)) != NULL && file_count < kMostFiles) {
     size_t length = strlen(entry->d_name);
     if (length < 5 || strcmp(entry->d_name + length - 4, ".lev") != 0) continue;
     struct stat info;
-    snprintf(path, sizeof path, "%s/%s", argv[1], entry->d_name);
+    snprintf(path, sizeof path, "%s/%s", folder, entry->d_name);
     if (stat(path, &info) != 0) return 1;
-    snprintf(temporary, sizeof temporary, "%s/floor/%s.tmp", argv[1], entry->d_name);
-    snprintf(target, sizeof target, "%s/floor/%s", argv[1], entry->d_name);
-    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 1;
-    for (off_t left = info.st_size; left > 0;) {
-      size_t chunk = left < (off_t)sizeof bytes ? (size_t)left : sizeof bytes;
-      if (write(fd, bytes, chunk) != (ssize_t)chunk) return 1;
-      left -= (off_t)chunk;
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary, target) != 0) return 1;
+    names[file_count] = strdup(entry->d_name);
+    sizes[file_count++] = info.st_size;
   }
   closedir(dir);
-  return 0;
+  pthread_t threads[64];
+  if (writers > 64) writers = 64;
+  for (int t = 0; t < writers; ++t) pthread_create(&threads[t], NULL, writer, NULL);
+  for (int t = 0; t < writers; ++t) pthread_join(threads[t], NULL);
+  return atomic_load(&failed) ? 1 : 0;
 }
