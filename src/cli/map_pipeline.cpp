@@ -37,7 +37,8 @@ void warn(MapJob& map, const std::string& path, const std::string& text) {
 
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
-Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks) {
+Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+                  SlotHeld& scanning) {
   const FileNames names = derive_file_names(map.argument);
   const std::string& shown = names.map_shown;
   // A wildcard that reaches a map's turn on Windows matched nothing
@@ -122,6 +123,11 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
     Done written = sink->write(map);
     if (!written) return written;
   }
+  scanning.give_back();
+  for (Sink* sink : sinks) {
+    Done settled = sink->settle(map);
+    if (!settled) return settled;
+  }
   // Maps handled ahead of their turn wait with their counts: without the
   // data output they wait without their spawn points, which a map may
   // hold millions of.
@@ -157,8 +163,10 @@ std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs) {
   return map;
 }
 
-void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks) {
-  if (!handle_steps(map, options, run, sinks)) tell_failure(map);
+void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+                Slots* scanning) {
+  SlotHeld slot(scanning);
+  if (!handle_steps(map, options, run, sinks, slot)) tell_failure(map);
 }
 
 bool finish_map(MapJob& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,

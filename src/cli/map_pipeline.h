@@ -14,6 +14,7 @@
 #include "output/run_files.h"
 #include "output/sink.h"
 #include "tally/run_tally.h"
+#include "work/slots.h"
 
 namespace tallymap {
 
@@ -36,9 +37,12 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments);
 std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs);
 
 // On whichever thread: opens the map, has each sink open its own output,
-// scans the map and has each sink write. `run` holds what its outputs must
-// not replace. The console lines of each step are said, and a failure's.
-void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks);
+// scans the map, has each sink write and then settle. `run` holds what its
+// outputs must not replace. The console lines of each step are said, and a
+// failure's. With `scanning`, one of its slots is held up to the settling,
+// which waits on the disk.
+void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+                Slots* scanning = nullptr);
 
 // In the order of the maps: gives the map to each sink, with the console
 // lines of each step, and counts it into the run's totals. `kept` holds

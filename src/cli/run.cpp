@@ -30,9 +30,14 @@ constexpr std::size_t kMapsAheadPerJob = 2;
 // The run's own outputs that are written through a temporary file: the
 // data output.
 constexpr int kRunOutputFiles = 1;
+// Threads that handle maps besides the scanning ones: a map whose report
+// waits on the disk holds no scanning slot, and another map is scanned
+// meanwhile. As many as the syncs that may be in flight.
+constexpr int kSettlingThreads = kSyncsAtOnce;
 // Every map in flight may hold its report's temporary file, and an
 // interruption must find each in a slot.
-static_assert(output_file_system::kTemporarySlots >= int{kMapsAheadPerJob} * kMaxJobs + kRunOutputFiles,
+static_assert(output_file_system::kTemporarySlots >=
+                  int{kMapsAheadPerJob} * kMaxJobs + kSettlingThreads + kRunOutputFiles,
               "a temporary file in flight without a slot would outlive an interruption");
 
 // The data output's sink on standard output.
@@ -95,10 +100,14 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
   };
   std::vector<Handled> maps(arguments.size());
   bool all_done = true;
+  Slots scanning(options.jobs);
+  const int threads = on_threads ? options.jobs + kSettlingThreads : 1;
   run_ordered(
-      {arguments.size(), on_threads ? options.jobs : 1, kMapsAheadPerJob * static_cast<std::size_t>(options.jobs)},
+      {arguments.size(), threads,
+       kMapsAheadPerJob * static_cast<std::size_t>(options.jobs) + std::size_t{kSettlingThreads}},
       [&](int, std::size_t i) {
         maps[i].map = job_for(arguments[i], map_options.jobs);
+        maps[i].map->index = i;
         if (!on_threads) {
           // One at a time: each map's console lines as they happen.
           handle_map(*maps[i].map, map_options, run, sinks);
@@ -106,7 +115,7 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
         }
         maps[i].map->ahead = true;
         ConsoleCapture capture(maps[i].lines);
-        handle_map(*maps[i].map, map_options, seen_by_threads, sinks);
+        handle_map(*maps[i].map, map_options, seen_by_threads, sinks, &scanning);
       },
       [&](std::size_t i) {
         all_done = finish_map(*maps[i].map, run, sinks, tally, on_threads ? &maps[i].lines : nullptr) && all_done;

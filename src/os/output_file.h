@@ -70,9 +70,14 @@ Done write_output_file(void* context, const char* data, std::size_t size);
 // held.
 Done commit_output_file(OutputFile& file);
 
+// How many outputs are synced at once, however many threads write them:
+// the most from which the file systems measured still gain (README, Speed).
+// A thread whose sync would be one more waits for one to end.
+constexpr int kSyncsAtOnce = 4;
+
 // The commit in its two steps, for a run whose maps are handled on several
 // threads: the sync and the close on the map's thread, and the replacing,
-// in the order of the maps, once the run has checked the target.
+// once the run has checked the target.
 Done sync_output_file(OutputFile& file);
 Done place_output_file(OutputFile& file);
 
@@ -81,9 +86,9 @@ namespace output_file_system {
 
 // How many temporary files may be in flight at once, each removed by an
 // interruption: the reports of the maps that a run's threads handle, and
-// the run's own outputs (cli/process_map.cpp checks it against the job
+// the run's own outputs (cli/run.cpp checks it against the job
 // limit).
-constexpr int kTemporarySlots = 40;
+constexpr int kTemporarySlots = 48;
 
 // Writes some of the bytes: how many.
 Expected<std::size_t> write_some(int fd, const char* data, std::size_t size);

@@ -11,6 +11,7 @@ class ReportSink : public Sink {
   Done open(MapJob& map, const RunFiles& run) override {
     Done opened = open_output_file(map.report_path, kept_off_for_report(run, map.map_identity), map.report);
     if (opened) opened = check_output_places(run, map.report);
+    if (map.ahead) tell_report_place(places_, map.index, opened ? &map.report : nullptr);
     if (!opened) return map.fail(opened.failure(), map.report_shown, map.report_shown);
     return {};
   }
@@ -23,30 +24,45 @@ class ReportSink : public Sink {
     // Every write counts, not only the last: a report that lost bytes on a
     // full disk must not replace the old one.
     Done written = flush_report_stream(report);
-    if (written) written = sync_output_file(map.report);
     if (!written) return map.fail(written.failure(), map.report_shown, map.report_shown);
     return {};
   }
 
+  Done settle(MapJob& map) override {
+    Done synced = sync_output_file(map.report);
+    if (synced && map.ahead && report_place_is_first(places_, map.index)) {
+      synced = place_output_file(map.report);
+      map.report_renamed = static_cast<bool>(synced);
+    }
+    if (!synced) return map.fail(synced.failure(), map.report_shown, map.report_shown);
+    return {};
+  }
+
   Done confirm(MapJob& map, const RunFiles& run) override {
-    if (!map.ok()) return {};
+    if (!map.ok() || map.report_renamed) return {};
     Done fresh = check_written_meanwhile(run, map.report, map.map_identity);
     if (!fresh) return map.fail(fresh.failure(), map.report_shown, map.report_shown);
     return {};
   }
 
   Done take(MapJob& map, RunFiles& run) override {
+    // A map that failed before its report was opened writes none, which
+    // the later maps' threads wait to know.
+    if (map.ahead) tell_report_place(places_, map.index, nullptr);
     if (!map.ok()) return {};
     // A device written in place (/dev/null) loses nothing when it is
     // written again; only a report that replaces a file counts as written.
     const bool replaces_a_file = map.report.mode == OutputMode::kReplaced;
     const FileIdentity report = map.report.identity;
-    Done placed = place_output_file(map.report);
+    Done placed = map.report_renamed ? Done() : place_output_file(map.report);
     if (!placed) return map.fail(placed.failure(), map.report_shown, map.report_shown);
     map.report_placed = true;
     if (replaces_a_file) add_written_report(run, report, map.map_identity, map.map_shown);
     return {};
   }
+
+ private:
+  ReportPlaces places_;
 };
 
 }  // namespace

@@ -68,6 +68,34 @@ Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, cons
   return {};
 }
 
+void tell_report_place(ReportPlaces& places, std::size_t map, const OutputFile* report) {
+  ReportPlaces::Told found;
+  found.told = true;
+  if (report != nullptr && report->mode == OutputMode::kReplaced) {
+    found.writes = true;
+    found.place = find_place(report->target);
+  }
+  std::lock_guard<std::mutex> lock(places.mutex);
+  if (places.maps.size() <= map) places.maps.resize(map + 1);
+  ReportPlaces::Told& told = places.maps[map];
+  if (told.told) return;
+  told = std::move(found);
+  while (places.told_below < places.maps.size() && places.maps[places.told_below].told) ++places.told_below;
+}
+
+bool report_place_is_first(ReportPlaces& places, std::size_t map) {
+  std::lock_guard<std::mutex> lock(places.mutex);
+  if (places.told_below <= map) return false;
+  const ReportPlaces::Told& own = places.maps[map];
+  if (!own.writes || !own.place) return false;
+  for (std::size_t earlier = 0; earlier < map; ++earlier) {
+    const ReportPlaces::Told& other = places.maps[earlier];
+    if (!other.writes) continue;
+    if (!other.place || same_place(*other.place, *own.place)) return false;
+  }
+  return true;
+}
+
 void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map,
                         const std::string& map_shown) {
   run.reports.push_back({report, map, map_shown});

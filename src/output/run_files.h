@@ -5,6 +5,9 @@
 // b.map) is refused before anything is lost.
 #pragma once
 
+#include <cstddef>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,5 +65,29 @@ Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, cons
 // The report placed: the run's later reports must not replace it.
 void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map,
                         const std::string& map_shown);
+
+// Where the reports of a run's maps go, as the maps' threads open them. A
+// report that no earlier map of the run writes may go in place on its own
+// thread once it is synced: its turn would find nothing to refuse it, and
+// the renames need not wait for one another in the order of the maps.
+struct ReportPlaces {
+  struct Told {
+    bool told = false;
+    bool writes = false;             // it renames a file over its place
+    std::optional<FilePlace> place;  // where, when that could be found
+  };
+  std::mutex mutex;
+  std::vector<Told> maps;  // by the map's place in the run
+  std::size_t told_below = 0;  // every map before this one has told
+};
+
+// Map number `map` tells where its report goes: `report` just opened, or
+// nullptr for a map that writes none, or none to rename (a device).
+void tell_report_place(ReportPlaces& places, std::size_t map, const OutputFile* report);
+
+// Whether the report of map `map`, which told its place, may go in place
+// now: every earlier map has told its own, and none goes there. One whose
+// place could not be found waits for its turn.
+bool report_place_is_first(ReportPlaces& places, std::size_t map);
 
 }  // namespace tallymap

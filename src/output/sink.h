@@ -28,6 +28,7 @@ struct MapJob {
   std::string report_path;   // the report's name
   std::string report_shown;  // as the console shows it
   FileIdentity map_identity;
+  std::size_t index = 0;  // the map's place in the run, from 0
   int jobs = 1;  // the threads the map's own work may use
   // Handled on another thread ahead of its turn: what its outputs checked
   // when they opened did not yet know the run's earlier maps.
@@ -47,9 +48,11 @@ struct MapJob {
   std::string failure_path;
   std::string error_line;
 
-  // The report: written and synced on the map's thread, put in place in
-  // the order of the maps.
+  // The report: written and synced on the map's thread, put in place
+  // there when no earlier map of the run writes that file, else in the
+  // order of the maps; placed once its turn has come.
   OutputFile report;
+  bool report_renamed = false;
   bool report_placed = false;
 
   bool ok() const { return !failure; }
@@ -85,6 +88,9 @@ class Sink {
   virtual Done open(MapJob& /*map*/, const RunFiles& /*run*/) { return {}; }
   // On the map's thread, once it is counted.
   virtual Done write(MapJob& /*map*/) { return {}; }
+  // On the map's thread, after every sink wrote: what waits on the disk
+  // (a sync), done without holding one of the run's scanning slots.
+  virtual Done settle(MapJob& /*map*/) { return {}; }
   // In the order of the maps, for a map handled ahead of its turn, before
   // its console lines are given out: what opening would have refused had
   // the run's earlier maps been done.

@@ -79,6 +79,14 @@ const CommandCase kCommandCases[] = {
      kBannerLines + done("A.MAP", "a.lev") + not_for_writing("a.lev") + not_for_writing("a.lev"),
      "tallymap: a.lev: already written for A.MAP in this run\ntallymap: a.lev: already written for A.MAP in this run\n",
      255, {{"a.lev", "a.map"}}},
+    // Reports go in place on their maps' threads, ahead of their turns,
+    // but never one that an earlier map of the run writes.
+    {"the first and the last of many maps write one report, on threads",
+     {"-j3", "a", "b", "c", "d", "e", "a.mapx"}, {"a.map", "b.map", "c.map", "d.map", "e.map", "a.mapx"},
+     kBannerLines + done("A.MAP", "a.lev") + done("B.MAP", "b.lev") + done("C.MAP", "c.lev") +
+         done("D.MAP", "d.lev") + done("E.MAP", "e.lev") + not_for_writing("a.lev"),
+     "tallymap: a.lev: already written for A.MAP in this run\n", 255,
+     {{"a.lev", "a.map"}, {"b.lev", "b.map"}, {"c.lev", "c.map"}, {"d.lev", "d.map"}, {"e.lev", "e.map"}}},
     {"one thread", {"--jobs", "1", "a", "b"}, {"a.map", "b.map"},
      kBannerLines + done("A.MAP", "a.lev") + done("B.MAP", "b.lev"), "", 0, {{"a.lev", "a.map"}, {"b.lev", "b.map"}}},
     {"more threads than there can be", {"--jobs=99", "a"}, {"a.map"}, kBannerLines + done("A.MAP", "a.lev"), "", 0,
