@@ -138,6 +138,24 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
   return read_line_bytewise(s, line);
 }
 
+// A line that is a brace alone, "{" or "}" with its LF or CR LF, as brushes
+// and entities open and close: the brace, the stream past the line. Else 0,
+// and nothing is read. Such a line is what read_map_line would deliver.
+inline char take_brace_line(MapStream& s) {
+  if (s.ended || s.end - s.pos < 2) return 0;
+  const char* b = s.block + s.pos;
+  if (b[0] != '{' && b[0] != '}') return 0;
+  if (b[1] == '\n') {
+    s.pos += 2;
+    return b[0];
+  }
+  if (b[1] == '\r' && s.end - s.pos >= 3 && b[2] == '\n') {
+    s.pos += 3;
+    return b[0];
+  }
+  return 0;
+}
+
 // Line numbers: from here on the stream counts line feeds, for
 // position_of, the input's first byte standing after `line_feeds_before`
 // of them. Off by default, for the count costs a pass over the bytes.

@@ -460,6 +460,24 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
 
+// A line that is a brace alone, as scan_line takes it where no line is
+// noted (no checks, no picture) and no long line goes on.
+void scan_brace_line(ScanState& state, char brace, TallyStore& store) {
+  if (brace == '{') {
+    state.depth = wrapping_increment(state.depth);
+    return;
+  }
+  const bool closes_entity = state.depth == 1;
+  if (closes_entity) ++store.entity_count;
+  state.depth = wrapping_decrement(state.depth);
+  if (state.depth != 0) return;
+  if (state.chunk == nullptr) {
+    commit_entity(state.pending, state.world, store, closes_entity);
+  } else {
+    commit_in_chunk(state, store, closes_entity);
+  }
+}
+
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   if (store.keeps_entities) {
     if (!stream.counts_lines) count_map_lines(stream);
@@ -473,8 +491,13 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     // lines in a stretch: the faces of a brush, most property lines. The
     // pieces of a long line are all read, for its length.
     // With the picture, every brush's planes are read.
-    if (state.depth != 0 && state.continuing == kNotContinuing && !state.in_long_line && !state.draws) {
-      skip_quiet_lines(stream);
+    const bool plain = state.continuing == kNotContinuing && !state.in_long_line && !state.draws;
+    if (plain && state.depth != 0) skip_quiet_lines(stream);
+    if (plain && state.stream == nullptr) {
+      if (const char brace = take_brace_line(stream)) {
+        scan_brace_line(state, brace, store);
+        continue;
+      }
     }
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
