@@ -1,19 +1,26 @@
-// Times tallymap against `wc -l` on maps that it makes itself, alternating
-// the two in every round so that both meet the same machine, and prints one
-// table of ratios with the tool's peak memory:
+// Times tallymap against `wc -l` and against floors on maps that it makes
+// itself, alternating the two in every round so that both meet the same
+// machine, and prints tables of ratios with the tool's peak memory, first
+// on every core the bench may use, then on two (an affinity mask that every
+// command of those rows inherits):
 //   - a small map (the example keep.map, 3 KB): the whole process, start-up
-//     and the report's temporary file, fsync and rename included;
+//     and the report's temporary file, fsync and rename included, against
+//     wc -l and against the floor of one durable write (small_floor.c);
 //   - a map of about 256 MB with the corpus's mix of lines, on the default
 //     threads and on one;
-//   - a map of one million deathmatch spawn points (63 MB, a 23 MB report).
+//   - a map of one million deathmatch spawn points (65 MB, a 23 MB report),
+//     and the default threads against fewer;
+//   - 16 million spawn points against 4 million, default threads and one;
+//   - 16 maps of a million spawn points each in one run on 16 threads, for
+//     its peak memory;
+//   - each folder given: all its maps in one run, against the floor of
+//     writing their reports with as many writers as the tool syncs at once
+//     (write_floor.c).
 // `grep -c -F` with every table text is shown beside the big map, as the
 // plain way to look for the same names.
 // Any further map file gets five rows: default threads and one, against
 // wc -l, the same with --check against the runs without it, and with
-// --html against the run without it; a further
-// folder gets one: all its maps in one run, against the
-// floor of writing their reports one at a time (tallymap_write_floor) plus
-// wc -l of the maps.
+// --html against the run without it.
 //   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP|FOLDER...]
 #include <dirent.h>
 #include <sched.h>
@@ -34,8 +41,13 @@
 #include <vector>
 
 #include "bench/map_maker.h"
+#include "os/output_file.h"
 
 namespace {
+
+// The cores every command runs on, when the rows are for fewer cores than
+// the machine has; else the whole machine.
+const cpu_set_t* g_cores = nullptr;
 
 struct Sample {
   double seconds;
@@ -46,6 +58,7 @@ Sample run(const std::vector<std::string>& argv, const std::string& cwd) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    if (g_cores != nullptr && sched_setaffinity(0, sizeof *g_cores, g_cores) != 0) _exit(127);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     // Not /dev/null: GNU grep stops at the first match when it sees that.
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -148,6 +161,9 @@ int main(int argc, char** argv) {
   int rounds = argc > 5 ? std::atoi(argv[5]) : 7;
   constexpr int kSmallRounds = 41;  // a run of a millisecond needs many to settle
   constexpr int kSpawns = 1000000;
+  constexpr int kHugeSpawns = 16000000;
+  constexpr int kHugeRounds = 3;  // a run of seconds settles sooner
+  constexpr int kManyMaps = 16;
 
   std::vector<std::string> maps;
   for (const char* name : {"tower.map", "keep.map"}) maps.push_back(slurp(examples + "/" + name));
@@ -157,6 +173,13 @@ int main(int argc, char** argv) {
   std::string spawns = tallymap::bench::make_spawn_map(kSpawns);
   spit(work + "/spawns.map", spawns);
   spit(work + "/patterns.txt", tallymap::bench::table_texts());
+  spit(work + "/quarter.map", tallymap::bench::make_spawn_map(kHugeSpawns / 4));
+  double huge_mb = 0;
+  {
+    std::string huge = tallymap::bench::make_spawn_map(kHugeSpawns);
+    spit(work + "/huge.map", huge);
+    huge_mb = static_cast<double>(huge.size()) / 1e6;
+  }
   tallymap::bench::LineMix mix = tallymap::bench::line_mix(big);
   double big_mb = static_cast<double>(big.size()) / 1e6, spawn_mb = static_cast<double>(spawns.size()) / 1e6;
   cpu_set_t cpus;
@@ -175,37 +198,84 @@ int main(int argc, char** argv) {
     args.insert(args.begin(), tool);
     return args;
   };
-  Result small = compare(tool_on({"small"}), {{"wc", "-l", "small.map"}}, work, kSmallRounds);
-  Result large = compare(tool_on({"big"}), {{"wc", "-l", "big.map"}}, work, rounds);
-  Result large_one = compare(tool_on({"-j", "1", "big"}), {{"wc", "-l", "big.map"}}, work, rounds);
-  Result grep = compare(tool_on({"big"}), {{"grep", "-c", "-F", "-f", "patterns.txt", "big.map"}}, work, rounds);
-  Result many = compare(tool_on({"spawns"}), {{"wc", "-l", "spawns.map"}}, work, rounds);
+  // The floors beside this program: one durable write of a small map's
+  // report, and the reports of a folder written by as many writers as the
+  // tool syncs at once.
+  const std::string small_floor = floor.substr(0, floor.rfind('/') + 1) + "tallymap_small_floor";
+  const std::string writers = std::to_string(tallymap::kSyncsAtOnce);
+  run(tool_on({"small"}), work);  // the report whose size the floor writes
+  // Each map of the run its own name, one file behind them all.
+  std::vector<std::string> many_maps;
+  for (int i = 0; i < kManyMaps; ++i) {
+    std::string name = "spawns" + std::to_string(i) + ".map";
+    unlink((work + "/" + name).c_str());
+    if (link((work + "/spawns.map").c_str(), (work + "/" + name).c_str()) == 0) many_maps.push_back(name);
+  }
+  std::vector<std::string> many_run = {"-j", "16"};
+  many_run.insert(many_run.end(), many_maps.begin(), many_maps.end());
 
-  std::printf("\nmedians of alternating rounds (%d for the small map, %d for the others); "
-              "the targets are the README's, section Speed:\n",
-              kSmallRounds, rounds);
-  std::printf("%-34s %10s %10s %7s  %-8s %10s\n", "map", "tallymap", "against", "ratio", "target", "peak RSS");
-  std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, 3 KB, against wc -l", small.tool_s * 1e3,
-              small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
-  row("big, made from examples", large, "<= 1.2", big_mb);
-  row("the same, -j 1", large_one, "", big_mb);
-  row("1M spawns (>= 500 MB/s, <= 24 MiB)", many, "", spawn_mb);
+  // The rows, on the cores given: all of them, then two.
+  auto rows = [&](const char* cores_shown) {
+    std::printf("\n%s: medians of alternating rounds (%d for the small map, %d for the others, %d for 16M "
+                "spawns); the targets are the README's, section Speed:\n",
+                cores_shown, kSmallRounds, rounds, kHugeRounds);
+    std::printf("%-34s %10s %10s %7s  %-8s %10s\n", "map", "tallymap", "against", "ratio", "target", "peak RSS");
+    Result small = compare(tool_on({"small"}), {{"wc", "-l", "small.map"}}, work, kSmallRounds);
+    std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, 3 KB, against wc -l", small.tool_s * 1e3,
+                small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
+    Result floor_small = compare(tool_on({"small"}), {{small_floor, "small.map", "small.lev"}}, work, kSmallRounds);
+    std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, against one durable write",
+                floor_small.tool_s * 1e3, floor_small.other_s * 1e3, floor_small.tool_s / floor_small.other_s,
+                "<= 1.1", mib(floor_small.rss_kib));
+    row("big, made from examples", compare(tool_on({"big"}), {{"wc", "-l", "big.map"}}, work, rounds), "<= 1.2",
+        big_mb);
+    row("the same, -j 1", compare(tool_on({"-j", "1", "big"}), {{"wc", "-l", "big.map"}}, work, rounds), "", big_mb);
+    Result million = compare(tool_on({"spawns"}), {{"wc", "-l", "spawns.map"}}, work, rounds);
+    row("1M spawns (>= 900 MB/s, <= 24 MiB)", million, "", spawn_mb);
+    // Default threads never slower than fewer.
+    for (const char* jobs : {"1", "4", "8"}) {
+      row((std::string("1M spawns, vs -j ") + jobs).c_str(),
+          compare(tool_on({"spawns"}), {tool_on({"-j", jobs, "spawns"})}, work, rounds), "<= 1.0", spawn_mb);
+    }
+    // Time grows with the spawn points: 16M against 4M.
+    row("16M spawns, vs 4M", compare(tool_on({"huge"}), {tool_on({"quarter"})}, work, kHugeRounds), "<= 4.4",
+        huge_mb);
+    row("16M spawns -j 1, vs 4M -j 1",
+        compare(tool_on({"-j", "1", "huge"}), {tool_on({"-j", "1", "quarter"})}, work, kHugeRounds), "<= 4.4",
+        huge_mb);
+    row("16 maps of 1M spawns, -j 16 (64 MiB)",
+        compare(tool_on(many_run), {{"wc", "-l", "spawns.map"}}, work, kHugeRounds), "", 16 * spawn_mb);
+    for (int i = 6; i < argc; ++i) {
+      std::vector<std::string> folder_maps = maps_in(argv[i]);
+      if (folder_maps.empty()) continue;
+      // A folder: all its maps in one run, against the floor of writing
+      // their reports with as many writers as the tool syncs at once.
+      std::vector<std::string> args = folder_maps;
+      args.insert(args.begin(), tool);
+      run(args, argv[i]);  // the reports whose sizes the floor writes
+      Result r = compare(args, {{floor, ".", writers}}, argv[i], rounds);
+      row((std::to_string(folder_maps.size()) + " maps, vs " + writers + "-writer floor").c_str(), r, "<= 1.1");
+    }
+  };
+  rows((std::to_string(cores) + " cores").c_str());
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &cpus)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  }
+  g_cores = &two;
+  rows("2 cores (an affinity mask)");
+  g_cores = nullptr;
+  Result grep = compare(tool_on({"big"}), {{"grep", "-c", "-F", "-f", "patterns.txt", "big.map"}}, work, rounds);
+
+  std::printf("\nfurther maps, on %d cores:\n", cores);
   for (int i = 6; i < argc; ++i) {
     std::string path = argv[i];
     std::string shown = path.substr(path.find_last_of('/', path.size() - 2) + 1).substr(0, 20);
-    std::vector<std::string> folder_maps = maps_in(path);
-    if (!folder_maps.empty()) {
-      // A folder: all its maps in one run, against the floor of writing
-      // their reports one at a time, plus wc -l of the maps.
-      std::vector<std::string> wc = {"wc", "-l"};
-      wc.insert(wc.end(), folder_maps.begin(), folder_maps.end());
-      std::vector<std::string> args = folder_maps;
-      args.insert(args.begin(), tool);
-      run(args, path);  // the reports whose sizes the floor writes
-      Result r = compare(args, {{floor, "."}, wc}, path, rounds);
-      row((shown + " " + std::to_string(folder_maps.size()) + " maps, vs floor+wc").c_str(), r, "<= 0.8");
-      continue;
-    }
+    if (!maps_in(path).empty()) continue;  // a folder: its rows are above
     std::string name = "extra" + std::to_string(i - 6);
     std::string link = work + "/" + name + ".map";
     if (symlink(argv[i], link.c_str()) != 0) {
