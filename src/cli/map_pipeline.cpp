@@ -35,6 +35,18 @@ void warn(MapJob& map, const std::string& path, const std::string& text) {
   map.warnings.push_back(text);
 }
 
+// A map's spawn points asking the run's budget for room.
+struct SpawnCharge {
+  OrderedBudget* budget;
+  MapJob* map;
+  SlotHeld* scanning;
+};
+
+void charge_spawns(void* context, std::size_t bytes) {
+  auto* charge = static_cast<SpawnCharge*>(context);
+  charge->budget->grow(charge->map->index, bytes, charge->scanning);
+}
+
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
 Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
@@ -87,6 +99,8 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
 
   if (!options.quiet) say(kProcessingMessage, shown);
   TallyStore& store = map.store;
+  SpawnCharge charge{options.spawn_budget, &map, &scanning};
+  if (options.spawn_budget != nullptr) store.spawn_growth = {charge_spawns, &charge};
   store.counts_classes = options.counts_classes;
   store.keeps_entities = options.keeps_entities;
   store.draws_outlines = options.draws_outlines;
@@ -97,6 +111,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
                            : scan_map(read_map_input, &input, store, block_bytes_for(input));
+  store.spawn_growth = {};
   if (!scanned) return map.fail(scanned.failure(), shown, path);
   count_for_game(store, choose_game(store, options.game));
   // A compiled map's brushes are in its geometry lumps, read where they
@@ -131,7 +146,10 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // Maps handled ahead of their turn wait with their counts: without the
   // data output they wait without their spawn points, which a map may
   // hold millions of.
-  if (!options.keeps_spawn_points) store.deathmatch = SpawnList{};
+  if (!options.keeps_spawn_points) {
+    store.deathmatch = SpawnList{};
+    if (options.spawn_budget != nullptr) options.spawn_budget->release(map.index);
+  }
   // The entities served the outputs' writes; the map's turn needs none,
   // but the picture's and its data's.
   if (!options.entities_to_take) {

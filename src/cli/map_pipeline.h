@@ -14,6 +14,7 @@
 #include "output/run_files.h"
 #include "output/sink.h"
 #include "tally/run_tally.h"
+#include "work/ordered_budget.h"
 #include "work/slots.h"
 
 namespace tallymap {
@@ -28,6 +29,8 @@ struct MapOptions {
   bool entities_to_take = false;    // --html: kept for the outputs' turn
   bool quiet = false;               // no processing line: --check
   int jobs = 1;                     // threads for the map's own work
+  // Shared by the maps on threads: what their spawn points may hold.
+  OrderedBudget* spawn_budget = nullptr;
 };
 
 // Finds the map of each argument, by the lookup that opening uses.

@@ -30,6 +30,11 @@ constexpr std::size_t kMapsAheadPerJob = 2;
 // The run's own outputs that are written through a temporary file: the
 // data output.
 constexpr int kRunOutputFiles = 1;
+// What the spawn points of the maps on threads may hold, besides those of
+// the map whose turn it is: a run of many maps of a million spawn points
+// each would otherwise hold every list in flight. The allowance is some
+// 20,000 spawn points, far more than a map made for play holds.
+constexpr BudgetLimits kSpawnLimits{std::size_t{256} << 10, 3, std::size_t{32} << 20};
 // Threads that handle maps besides the scanning ones: a map whose report
 // waits on the disk holds no scanning slot, and another map is scanned
 // meanwhile. As many as the syncs that may be in flight.
@@ -101,6 +106,8 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
   std::vector<Handled> maps(arguments.size());
   bool all_done = true;
   Slots scanning(options.jobs);
+  OrderedBudget spawn_budget(kSpawnLimits);
+  if (on_threads) map_options.spawn_budget = &spawn_budget;
   const int threads = on_threads ? options.jobs + kSettlingThreads : 1;
   run_ordered(
       {arguments.size(), threads,
@@ -119,7 +126,9 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
       },
       [&](std::size_t i) {
         all_done = finish_map(*maps[i].map, run, sinks, tally, on_threads ? &maps[i].lines : nullptr) && all_done;
+        spawn_budget.release(i);
         maps[i] = Handled{};
+        spawn_budget.turn_reached(i + 1);
         return true;
       });
   return all_done;

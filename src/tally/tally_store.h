@@ -262,12 +262,26 @@ struct GameCounts {
   ModeCounts secrets;
 };
 
+// What a list of spawn points asks before it grows.
+struct SpawnGrowth {
+  void (*grow)(void* context, std::size_t bytes) = nullptr;
+  void* context = nullptr;
+};
+// Spawn points granted at a time: 48 KiB of origins, so that asking costs
+// nothing beside the list's growth.
+constexpr std::size_t kSpawnGrant = 4096;
+
 struct TallyStore {
   TallyRow rows[kTallyRowCount];  // the four tables, in category order
   // Entry i holds the origin of deathmatch spawn point i; entries that a
   // spawn point's commit never reached read as 0 0 0.
   SpawnList deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
+  // The maps of a run on threads share their memory: before the list
+  // grows past `spawns_granted` entries, the scan asks `grow` for the
+  // bytes of kSpawnGrant more, and it may wait. None by default.
+  SpawnGrowth spawn_growth;
+  std::size_t spawns_granted = 0;
   std::int32_t coop_count = 0;  // wraps at 2^31, as the classic tool's index did
   std::int32_t secret_count = 0;
   // Blocks at the top level that opened and closed: the map's entities. A

@@ -38,20 +38,26 @@ class Slots {
 // A holder of no slots holds nothing.
 class SlotHeld {
  public:
-  explicit SlotHeld(Slots* slots) : slots_(slots) {
-    if (slots_ != nullptr) slots_->take();
-  }
+  explicit SlotHeld(Slots* slots) : slots_(slots) { take_again(); }
   ~SlotHeld() { give_back(); }
   SlotHeld(const SlotHeld&) = delete;
   SlotHeld& operator=(const SlotHeld&) = delete;
 
+  bool holds() const { return held_; }
   void give_back() {
-    if (slots_ != nullptr) slots_->give();
-    slots_ = nullptr;
+    if (held_) slots_->give();
+    held_ = false;
+  }
+  // A slot again, after give_back, from the same slots.
+  void take_again() {
+    if (slots_ == nullptr || held_) return;
+    slots_->take();
+    held_ = true;
   }
 
  private:
   Slots* slots_;
+  bool held_ = false;
 };
 
 }  // namespace tallymap

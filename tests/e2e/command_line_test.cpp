@@ -218,6 +218,35 @@ TEST(Threads, ABigMapGivesOneThreadsReport) {
   EXPECT_NE(reports[0].find("Deathmatch spawns: 10000\r\n"), std::string::npos);
 }
 
+// Maps whose spawn points pass what the maps on threads may hold each
+// wait for room, and the run is still one thread's, its order and its
+// document too.
+TEST(Threads, MapsOfManySpawnPointsGiveOneThreadsReports) {
+  ScratchDir dir;
+  std::vector<std::string> args = {"--json", "run.json"};
+  for (int m = 0; m < 6; ++m) {
+    std::string map = "{\n\"classname\" \"worldspawn\"\n}\n";
+    for (int e = 0; e < 30000 + m; ++e) {
+      map += "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"" + std::to_string(e % 977) + " " +
+             std::to_string(m) + " 24\"\n}\n";
+    }
+    write_file(dir / ("m" + std::to_string(m) + ".map"), map);
+    args.push_back("m" + std::to_string(m));
+  }
+  std::vector<std::string> runs[2];
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> with_jobs = {"-j", run == 0 ? "1" : "6"};
+    with_jobs.insert(with_jobs.end(), args.begin(), args.end());
+    auto result = run_program(kBinary, with_jobs, dir.path());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    runs[run].push_back(result.console);
+    runs[run].push_back(testing::file_text(dir / "run.json"));
+    for (int m = 0; m < 6; ++m) runs[run].push_back(testing::file_text(dir / ("m" + std::to_string(m) + ".lev")));
+  }
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_NE(runs[0][7].find("Deathmatch spawns: 30005\r\n"), std::string::npos);
+}
+
 TEST(Console, LinesEndAsTheSystemExpects) {
   ScratchDir dir;
   write_file(dir / "tower.map", kMiniMap);
