@@ -33,8 +33,10 @@ constexpr int kRunOutputFiles = 1;
 // What the spawn points of the maps on threads may hold, besides those of
 // the map whose turn it is: a run of many maps of a million spawn points
 // each would otherwise hold every list in flight. The allowance is some
-// 20,000 spawn points, far more than a map made for play holds.
-constexpr BudgetLimits kSpawnLimits{std::size_t{256} << 10, 3, std::size_t{32} << 20};
+// 20,000 spawn points at their widest, far more than a map made for play
+// holds; the tickets and the budget were chosen on 16 maps of a million
+// each (README, Speed).
+constexpr BudgetLimits kSpawnLimits{std::size_t{256} << 10, 8, std::size_t{40} << 20};
 // Threads that handle maps besides the scanning ones: a map whose report
 // waits on the disk holds no scanning slot, and another map is scanned
 // meanwhile. As many as the syncs that may be in flight.

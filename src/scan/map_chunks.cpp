@@ -284,8 +284,8 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
     if (!points.empty()) store.deathmatch.resize(at);
     store.deathmatch.append(std::move(points));
     for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
-      Origin& origin = store.deathmatch[at + static_cast<std::size_t>(spawn.index)];
-      origin = continued(origin_before, origin, spawn.origin_set);
+      const std::size_t slot = at + static_cast<std::size_t>(spawn.index);
+      store.deathmatch.set(slot, continued(origin_before, store.deathmatch.get(slot), spawn.origin_set));
     }
   } else {
     // Past 2^31 spawn lines the indices wrap, and points go one by one.

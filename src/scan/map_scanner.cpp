@@ -159,17 +159,16 @@ void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& orig
   auto slot = static_cast<std::size_t>(index);
   // Spawn points come one after another; a gap (two deathmatch lines in
   // one entity) leaves entries at 0 0 0.
-  if (store.spawn_growth.grow != nullptr) {
-    while (slot >= store.spawns_granted) {
-      store.spawn_growth.grow(store.spawn_growth.context, kSpawnGrant * sizeof(Origin));
-      store.spawns_granted += kSpawnGrant;
-    }
-  }
   if (slot == store.deathmatch.size()) {
     store.deathmatch.push_back(origin);
   } else {
     if (slot > store.deathmatch.size()) store.deathmatch.resize(slot + 1);
-    store.deathmatch[slot] = origin;
+    store.deathmatch.set(slot, origin);
+  }
+  if (store.spawn_growth.grow != nullptr && store.deathmatch.bytes() > store.spawn_bytes_granted) {
+    const std::size_t more = std::max(kSpawnGrant, store.deathmatch.bytes() - store.spawn_bytes_granted);
+    store.spawn_growth.grow(store.spawn_growth.context, more);
+    store.spawn_bytes_granted += more;
   }
 }
 

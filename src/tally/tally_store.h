@@ -125,39 +125,108 @@ static_assert(sizeof kWorldFields / sizeof kWorldFields[0] == kWorldFieldCount, 
 // megabytes on one line is no world value to carry into the data output.
 constexpr std::size_t kMaxWholeValueBytes = 64 * 1024;
 
+// One stretch of the spawn list. Its points stand in 6 bytes while every
+// coordinate fits 16 bits, as a Quake map's do (its engines keep a map
+// within +-4096 units, and BSP29's own bounds are 16-bit); the first one
+// that does not widens the whole stretch to 12 bytes a point, once.
+class SpawnSegment {
+ public:
+  std::size_t size() const { return wide_ ? wide_points_.size() : narrow_points_.size(); }
+  bool empty() const { return size() == 0; }
+  // What its points take, without the blocks' own keeping.
+  std::size_t bytes() const { return wide_ ? wide_points_.size() * sizeof(Origin) : narrow_points_.size() * 6; }
+  void push_back(const Origin& origin) {
+    if (!wide_ && !fits(origin)) widen();
+    if (wide_) {
+      wide_points_.push_back(origin);
+    } else {
+      narrow_points_.push_back(narrow(origin));
+    }
+  }
+  // New entries at 0 0 0.
+  void resize(std::size_t size) {
+    if (wide_) {
+      wide_points_.resize(size);
+    } else {
+      narrow_points_.resize(size);
+    }
+  }
+  Origin get(std::size_t i) const { return wide_ ? wide_points_[i] : wide(narrow_points_[i]); }
+  void set(std::size_t i, const Origin& origin) {
+    if (!wide_ && !fits(origin)) widen();
+    if (wide_) {
+      wide_points_[i] = origin;
+    } else {
+      narrow_points_[i] = narrow(origin);
+    }
+  }
+
+ private:
+  struct NarrowOrigin {
+    std::int16_t x = 0, y = 0, z = 0;
+  };
+  static_assert(sizeof(NarrowOrigin) == 6, "three 16-bit coordinates");
+  static bool fits16(std::int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+  static bool fits(const Origin& o) { return fits16(o.x) && fits16(o.y) && fits16(o.z); }
+  static NarrowOrigin narrow(const Origin& o) {
+    return {static_cast<std::int16_t>(o.x), static_cast<std::int16_t>(o.y), static_cast<std::int16_t>(o.z)};
+  }
+  static Origin wide(const NarrowOrigin& o) { return {o.x, o.y, o.z}; }
+  void widen() {
+    for (const NarrowOrigin& point : narrow_points_) wide_points_.push_back(wide(point));
+    narrow_points_ = {};
+    wide_ = true;
+  }
+
+  bool wide_ = false;
+  std::deque<NarrowOrigin> narrow_points_;
+  std::deque<Origin> wide_points_;
+};
+
 // The deathmatch spawn list: entry i holds the origin of spawn point i.
-// Only the origin is kept, 12 bytes a point, in blocks that are never
-// moved. The entries stand in segments, so that a scan in chunks hands
-// each chunk's points over whole, neither copied nor held twice.
+// Only the origin is kept, 6 or 12 bytes a point (SpawnSegment), in blocks
+// that are never moved. The entries stand in segments, so that a scan in
+// chunks hands each chunk's points over whole, neither copied nor held
+// twice.
 class SpawnList {
  public:
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // What its points take (SpawnSegment::bytes).
+  std::size_t bytes() const { return bytes_; }
   void push_back(const Origin& origin) {
-    last().push_back(origin);
+    SpawnSegment& segment = last();
+    bytes_ -= segment.bytes();
+    segment.push_back(origin);
+    bytes_ += segment.bytes();
     ++size_;
   }
   // Grows the list to `size` entries, the new ones at 0 0 0.
   void resize(std::size_t size) {
     if (size <= size_) return;
-    std::deque<Origin>& segment = last();
+    SpawnSegment& segment = last();
+    bytes_ -= segment.bytes();
     segment.resize(segment.size() + (size - size_));
+    bytes_ += segment.bytes();
     size_ = size;
   }
-  Origin& operator[](std::size_t i) {
+  Origin get(std::size_t i) const {
     std::size_t s = segment_of(i);
-    return segments_[s][i - starts_[s]];
+    return segments_[s].get(i - starts_[s]);
   }
-  const Origin& operator[](std::size_t i) const {
-    std::size_t s = segment_of(i);
-    return segments_[s][i - starts_[s]];
+  void set(std::size_t i, const Origin& origin) {
+    SpawnSegment& segment = segments_[segment_of(i)];
+    bytes_ -= segment.bytes();
+    segment.set(i - starts_[segment_of(i)], origin);
+    bytes_ += segment.bytes();
   }
   // Puts the entries of `other` at the list's end, moving its segments.
   void append(SpawnList&& other) {
-    for (std::deque<Origin>& segment : other.segments_) {
+    for (SpawnSegment& segment : other.segments_) {
       if (segment.empty()) continue;
       starts_.push_back(size_);
       size_ += segment.size();
+      bytes_ += segment.bytes();
       segments_.push_back(std::move(segment));
     }
     other = SpawnList{};
@@ -172,12 +241,12 @@ class SpawnList {
         ++s;
         i = 0;
       }
-      visit(segments_[s][i]);
+      visit(segments_[s].get(i));
     }
   }
 
  private:
-  std::deque<Origin>& last() {
+  SpawnSegment& last() {
     if (segments_.empty()) {
       segments_.emplace_back();
       starts_.push_back(0);
@@ -188,9 +257,10 @@ class SpawnList {
     return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
   }
 
-  std::vector<std::deque<Origin>> segments_;
+  std::vector<SpawnSegment> segments_;
   std::vector<std::size_t> starts_;  // the index of each segment's first entry
   std::size_t size_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 // An entity kind's parts as the scan holds them, to look a kind up
@@ -267,9 +337,9 @@ struct SpawnGrowth {
   void (*grow)(void* context, std::size_t bytes) = nullptr;
   void* context = nullptr;
 };
-// Spawn points granted at a time: 48 KiB of origins, so that asking costs
+// Bytes of spawn points granted at a time: enough that asking costs
 // nothing beside the list's growth.
-constexpr std::size_t kSpawnGrant = 4096;
+constexpr std::size_t kSpawnGrant = std::size_t{48} << 10;
 
 struct TallyStore {
   TallyRow rows[kTallyRowCount];  // the four tables, in category order
@@ -277,11 +347,11 @@ struct TallyStore {
   // spawn point's commit never reached read as 0 0 0.
   SpawnList deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
-  // The maps of a run on threads share their memory: before the list
-  // grows past `spawns_granted` entries, the scan asks `grow` for the
-  // bytes of kSpawnGrant more, and it may wait. None by default.
+  // The maps of a run on threads share their memory: once the list has
+  // grown past the bytes granted, the scan asks `grow` for kSpawnGrant
+  // more (or what it grew by, if more), and it may wait. None by default.
   SpawnGrowth spawn_growth;
-  std::size_t spawns_granted = 0;
+  std::size_t spawn_bytes_granted = 0;
   std::int32_t coop_count = 0;  // wraps at 2^31, as the classic tool's index did
   std::int32_t secret_count = 0;
   // Blocks at the top level that opened and closed: the map's entities. A

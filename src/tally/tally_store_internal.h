@@ -12,7 +12,7 @@ namespace tallymap {
 // entity was never committed. The report reads the list in order instead.
 inline Origin deathmatch_origin(const TallyStore& store, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= store.deathmatch.size()) return Origin{};
-  return store.deathmatch[static_cast<std::size_t>(index)];
+  return store.deathmatch.get(static_cast<std::size_t>(index));
 }
 
 }  // namespace tallymap

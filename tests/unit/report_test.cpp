@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Summary, SummaryTest, ::testing::ValuesIn(kSummaryCases
 TEST(Summary, WideCoordinatesAreWrittenInFull) {
   TallyStore store = empty_store();
   store.deathmatch.resize(2);
-  store.deathmatch[0] = Origin{-1024, 10000, 5};
-  store.deathmatch[1] = Origin{-2147483647 - 1, 0, 0};
+  store.deathmatch.set(0, Origin{-1024, 10000, 5});
+  store.deathmatch.set(1, Origin{-2147483647 - 1, 0, 0});
   store.last_deathmatch_index = 1;
   std::string body = render_body(store);
   EXPECT_NE(body.find("\r\n   ( -1024, 10000,    5 )   ( -2147483648,    0,    0 )\r\n\r\n"),
