@@ -218,15 +218,16 @@ TEST(Threads, ABigMapGivesOneThreadsReport) {
   EXPECT_NE(reports[0].find("Deathmatch spawns: 10000\r\n"), std::string::npos);
 }
 
-// Maps whose spawn points pass what the maps on threads may hold each
-// wait for room, and the run is still one thread's, its order and its
-// document too.
+// Maps whose spawn points pass what a map on threads may hold without a
+// ticket, more of them than there are tickets: some wait for room, and the
+// run is still one thread's, its order and its document too.
 TEST(Threads, MapsOfManySpawnPointsGiveOneThreadsReports) {
+  constexpr int kMaps = 12;
   ScratchDir dir;
   std::vector<std::string> args = {"--json", "run.json"};
-  for (int m = 0; m < 6; ++m) {
+  for (int m = 0; m < kMaps; ++m) {
     std::string map = "{\n\"classname\" \"worldspawn\"\n}\n";
-    for (int e = 0; e < 30000 + m; ++e) {
+    for (int e = 0; e < 60000 + m; ++e) {
       map += "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"" + std::to_string(e % 977) + " " +
              std::to_string(m) + " 24\"\n}\n";
     }
@@ -235,16 +236,16 @@ TEST(Threads, MapsOfManySpawnPointsGiveOneThreadsReports) {
   }
   std::vector<std::string> runs[2];
   for (int run = 0; run < 2; ++run) {
-    std::vector<std::string> with_jobs = {"-j", run == 0 ? "1" : "6"};
+    std::vector<std::string> with_jobs = {"-j", run == 0 ? "1" : std::to_string(kMaps)};
     with_jobs.insert(with_jobs.end(), args.begin(), args.end());
     auto result = run_program(kBinary, with_jobs, dir.path());
     ASSERT_EQ(result.status, 0) << result.errors;
     runs[run].push_back(result.console);
     runs[run].push_back(testing::file_text(dir / "run.json"));
-    for (int m = 0; m < 6; ++m) runs[run].push_back(testing::file_text(dir / ("m" + std::to_string(m) + ".lev")));
+    for (int m = 0; m < kMaps; ++m) runs[run].push_back(testing::file_text(dir / ("m" + std::to_string(m) + ".lev")));
   }
   EXPECT_EQ(runs[1], runs[0]);
-  EXPECT_NE(runs[0][7].find("Deathmatch spawns: 30005\r\n"), std::string::npos);
+  EXPECT_NE(runs[0][2 + kMaps - 1].find("Deathmatch spawns: 60011\r\n"), std::string::npos);
 }
 
 TEST(Console, LinesEndAsTheSystemExpects) {
