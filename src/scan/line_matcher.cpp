@@ -55,11 +55,9 @@ struct Needle {
   int category;             // or kKeyNeedle
   int index;                // list index of the pattern, or key test index
   int row;                  // the pattern's row
-  // The needle's last four bytes (fewer for a shorter one) as a quick
-  // rejection before the full compare.
+  // Where the needle's last four bytes stand (fewer for a shorter one): a
+  // quick rejection before the full compare.
   std::size_t tail_offset;
-  std::uint32_t tail;
-  std::uint32_t tail_mask;
   // The text and a mask of its bytes, zero-padded to kMaxNeedleBytes.
   alignas(16) unsigned char bytes[kMaxNeedleBytes];
   alignas(16) unsigned char mask[kMaxNeedleBytes];
@@ -88,9 +86,9 @@ struct Matcher {
   unsigned char group_of_pair[65536];        // 1 + k for filter pair k, 0 for other pairs
 };
 
+// The tables outgrew the matcher's fixed sizes: reached while the matcher
+// is built at compile time, this call stops the build there.
 void fail_build(const char* why) {
-  // The tables outgrew the matcher's fixed sizes: a build-time mistake
-  // that every test run shows at once.
   std::fprintf(stderr, "line matcher: %s\n", why);
   std::abort();
 }
@@ -100,7 +98,7 @@ struct FilterPairs {
   char text[kFilterPairCount][3] = {};
   int count = 0;
 };
-FilterPairs filter_pairs() {
+constexpr FilterPairs filter_pairs() {
   FilterPairs pairs;
   for (const PairBucket& bucket : kFilterBuckets) {
     for (const char* first = bucket.firsts; *first != '\0'; ++first) {
@@ -112,6 +110,16 @@ FilterPairs filter_pairs() {
     }
   }
   return pairs;
+}
+
+constexpr std::size_t text_length(const char* text) {
+  std::size_t n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+constexpr unsigned pair_code(const char* p) {
+  return static_cast<unsigned char>(p[0]) | static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8;
 }
 
 inline std::uint32_t load32(const char* p) {
@@ -135,26 +143,23 @@ inline bool masked_equal(const char* at, const Needle& n) {
   return differ == 0;
 }
 
-inline unsigned pair_code(const char* p) {
-  return static_cast<unsigned char>(p[0]) | static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8;
-}
 
-
-Matcher* build_matcher() {
-  static Matcher m{};
+// The matcher, made from the class tables while the tool is compiled.
+constexpr Matcher build_matcher() {
+  Matcher m{};
   const FilterPairs pairs = filter_pairs();
-  Needle all[kMaxNeedles];
-  int group[kMaxNeedles];
+  Needle all[kMaxNeedles] = {};
+  int group[kMaxNeedles] = {};
   int count = 0;
   auto add = [&](const char* text, int category, int index, int row) {
     if (count == kMaxNeedles) fail_build("too many needles");
     Needle& n = all[count];
-    n = Needle{text, std::strlen(text), 0, category, index, row, 0, 0, 0, {}, {}};
+    n = Needle{text, text_length(text), 0, category, index, row, 0, {}, {}};
     if (n.length < 2 || n.length > kMaxNeedleBytes) fail_build("needle of 2 to 32 bytes expected");
     group[count] = -1;
     for (std::size_t at = 0; at + 1 < n.length && group[count] < 0; ++at) {
       for (int k = 0; k < kFilterPairCount; ++k) {
-        if (std::memcmp(text + at, pairs.text[k], 2) == 0) {
+        if (text[at] == pairs.text[k][0] && text[at + 1] == pairs.text[k][1]) {
           group[count] = k;
           n.pair_offset = at;
           break;
@@ -162,11 +167,11 @@ Matcher* build_matcher() {
       }
     }
     if (group[count] < 0) fail_build("needle without a filter pair");
-    std::memcpy(n.bytes, text, n.length);
-    std::memset(n.mask, 0xFF, n.length);
+    for (std::size_t i = 0; i < n.length; ++i) {
+      n.bytes[i] = static_cast<unsigned char>(text[i]);
+      n.mask[i] = 0xFF;
+    }
     n.tail_offset = n.length >= 4 ? n.length - 4 : 0;
-    n.tail = load32(reinterpret_cast<const char*>(n.bytes) + n.tail_offset);
-    n.tail_mask = load32(reinterpret_cast<const char*>(n.mask) + n.tail_offset);
     ++count;
   };
   for (int c = 0; c < kCategoryCount; ++c) {
@@ -175,7 +180,7 @@ Matcher* build_matcher() {
   }
   for (int k = 0; k < kKeyActionCount; ++k) add(kKeyTests[k].text, kKeyNeedle, k, -1);
 
-  std::copy(all, all + count, m.needles);
+  for (int i = 0; i < count; ++i) m.needles[i] = all[i];
   // The byte of needle i that the probe of its pair lands on, or -1 when
   // the needle ends before it.
   auto probed = [&](int i, int probe) {
@@ -197,14 +202,15 @@ Matcher* build_matcher() {
           ++per_byte[b];
         }
       }
-      int largest = everywhere + *std::max_element(per_byte, per_byte + 256);
-      if (largest < best_largest) {
-        best_largest = largest;
+      int most = 0;
+      for (int b : per_byte) most = b > most ? b : most;
+      if (everywhere + most < best_largest) {
+        best_largest = everywhere + most;
         best_probe = probe;
       }
     }
     m.probe[k] = best_probe;
-    int members[kMaxNeedles], member_count = 0, at_probe[kMaxNeedles];
+    int members[kMaxNeedles] = {}, member_count = 0, at_probe[kMaxNeedles] = {};
     for (int i = 0; i < count; ++i) {
       if (group[i] != k) continue;
       at_probe[member_count] = probed(i, best_probe);
@@ -221,14 +227,12 @@ Matcher* build_matcher() {
     m.bucket_begin[k][256] = static_cast<std::uint16_t>(placed);
     m.group_of_pair[pair_code(pairs.text[k])] = static_cast<unsigned char>(k + 1);
   }
-  return &m;
+  return m;
 }
 
-// Built at its first use, from the class tables, and never changed after.
-const Matcher& the_matcher() {
-  static const Matcher* const matcher = build_matcher();
-  return *matcher;
-}
+constexpr Matcher kMatcher = build_matcher();
+
+const Matcher& the_matcher() { return kMatcher; }
 
 // Compares the needles of the filter pair at text[p] with the line there,
 // and records each one that stands in it: a key test's bit, or a pattern
@@ -246,7 +250,10 @@ inline void match_needles_at(const Matcher& m, const char* text, std::size_t siz
     std::size_t start = p - n.pair_offset;
     if (n.length > size - start) continue;
     const char* at = text + start;
-    if ((load32(at + n.tail_offset) & n.tail_mask) != n.tail) continue;
+    const char* tail = at + n.tail_offset;
+    const char* needle_tail = reinterpret_cast<const char*>(n.bytes) + n.tail_offset;
+    const char* mask_tail = reinterpret_cast<const char*>(n.mask) + n.tail_offset;
+    if (((load32(tail) ^ load32(needle_tail)) & load32(mask_tail)) != 0) continue;
     // The line is readable well past its end, so a needle is compared as
     // four masked 64-bit words, without a call and on every processor.
     if (!masked_equal(at, n)) continue;
