@@ -8,7 +8,19 @@
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <cpuid.h>
+// GCC 12's AVX-512 intrinsics start from an undefined vector
+// (_mm512_undefined_epi32), which its own -Wuninitialized takes for a
+// fault in every caller.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+
+#include <cstdlib>  // for __GLIBC__
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 
 // The functions between BEGIN and END are built for instruction set `t`,
 // whatever the rest of the program is built for. GCC and clang say it
@@ -91,12 +103,21 @@ inline std::uint64_t nonzero_bits(Vector a) { return _mm512_test_epi8_mask(a.v, 
 }  // namespace avx512
 TALLYMAP_TARGET_END
 
-// What the processor has, and the system saves for it: three CPUID leaves
-// and XCR0, asked once. CPUID traps to the hypervisor of a virtual machine,
-// so no more than these.
+// What the processor has, and the system saves for it.
 struct X86Features {
   bool ssse3 = false, avx2 = false, avx512bw = false;
 };
+
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// glibc read them at start-up for its own string functions, the system's
+// saving of the vector state included ("active"): CPUID traps to the
+// hypervisor of a virtual machine, and is not asked again.
+X86Features read_x86_features() {
+  return {CPU_FEATURE_ACTIVE(SSSE3) != 0, CPU_FEATURE_ACTIVE(AVX2) != 0,
+          CPU_FEATURE_ACTIVE(AVX512F) != 0 && CPU_FEATURE_ACTIVE(AVX512BW) != 0};
+}
+#else
+// Three CPUID leaves and XCR0, asked once: no more than these.
 X86Features read_x86_features() {
   X86Features features;
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -115,6 +136,7 @@ X86Features read_x86_features() {
   features.avx512bw = (xcr0_low & 0xE6) == 0xE6 && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0;
   return features;
 }
+#endif
 
 }  // namespace
 
