@@ -19,7 +19,16 @@
 
 #include <cstdlib>  // for __GLIBC__
 #if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// glibc 2.36's header writes C's _Bool, which clang's C++ does not know.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
+#define TALLYMAP_BOOL_DEFINED
+#endif
 #include <sys/platform/x86.h>
+#ifdef TALLYMAP_BOOL_DEFINED
+#undef _Bool
+#undef TALLYMAP_BOOL_DEFINED
+#endif
 #endif
 
 // The functions between BEGIN and END are built for instruction set `t`,
