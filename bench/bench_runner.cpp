@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
     row((shown + " (RSS <= 16 MiB)").c_str(), compare(tool_on({name}), {{"wc", "-l", name + ".map"}}, work, rounds),
         "<= 0.8", mb);
     row((shown + ", -j 1").c_str(), compare(tool_on({"-j", "1", name}), {{"wc", "-l", name + ".map"}}, work, rounds),
-        "<= 2.0", mb);
+        "<= 1.6", mb);
     // The checks against the same run without them (status 1 when a
     // finding fails is a run that worked).
     row((shown + " --check, vs without").c_str(), compare(tool_on({"--check", name}), {tool_on({name})}, work, rounds),
