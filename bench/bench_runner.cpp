@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "bench/map_maker.h"
-#include "os/output_file.h"
+#include "output/report_sink.h"
 
 namespace {
 

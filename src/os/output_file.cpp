@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "work/slots.h"
-
 namespace tallymap {
 
 namespace system = output_file_system;
@@ -12,15 +10,6 @@ namespace {
 // How much an output gets written before its write-back is started: big
 // enough that the calls cost nothing beside the writes.
 constexpr std::size_t kWriteBackBytes = std::size_t{1} << 20;
-
-// The syncs in flight, whatever the threads: past kSyncsAtOnce a sync
-// only waits the longer for the others.
-Slots g_syncs(kSyncsAtOnce);
-
-Done sync_in_turn(int fd) {
-  SlotHeld slot(&g_syncs);
-  return system::sync_to_disk(fd);
-}
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -49,7 +38,7 @@ Done write_output_file(void* context, const char* data, std::size_t size) {
 
 Done sync_output_file(OutputFile& file) {
   // In place: a device has nothing to sync, and its close tells the rest.
-  Done synced = file.mode == OutputMode::kReplaced ? sync_in_turn(file.fd.get()) : Done();
+  Done synced = file.mode == OutputMode::kReplaced ? system::sync_to_disk(file.fd.get()) : Done();
   Done closed = close_now(file.fd, FailureCode::kOutputNotWritten);
   return synced ? closed : synced;
 }

@@ -70,11 +70,6 @@ Done write_output_file(void* context, const char* data, std::size_t size);
 // held.
 Done commit_output_file(OutputFile& file);
 
-// How many outputs are synced at once, however many threads write them:
-// the most from which the file systems measured still gain (README, Speed).
-// A thread whose sync would be one more waits for one to end.
-constexpr int kSyncsAtOnce = 4;
-
 // The commit in its two steps, for a run whose maps are handled on several
 // threads: the sync and the close on the map's thread, and the replacing,
 // once the run has checked the target.

@@ -2,6 +2,7 @@
 
 #include "os/calendar.h"
 #include "output/report.h"
+#include "work/slots.h"
 
 namespace tallymap {
 namespace {
@@ -29,7 +30,7 @@ class ReportSink : public Sink {
   }
 
   Done settle(MapJob& map) override {
-    Done synced = sync_output_file(map.report);
+    Done synced = sync_in_turn(map.report);
     if (synced && map.ahead && report_place_is_first(places_, map.index)) {
       synced = place_output_file(map.report);
       map.report_renamed = static_cast<bool>(synced);
@@ -62,7 +63,13 @@ class ReportSink : public Sink {
   }
 
  private:
+  Done sync_in_turn(OutputFile& report) {
+    SlotHeld slot(&syncs_);
+    return sync_output_file(report);
+  }
+
   ReportPlaces places_;
+  Slots syncs_{kSyncsAtOnce};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The report as a sink of the run: opened on the map's thread before its
-// scan, written and synced once it is counted, put in place in the order
-// of the maps.
+// scan, written once it is counted, then synced and put in place on that
+// thread when no earlier map of the run writes that file, else in the
+// order of the maps.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,11 @@
 #include "output/sink.h"
 
 namespace tallymap {
+
+// How many reports are synced at once, however many threads write them:
+// the most from which the file system measured still gains (README,
+// Speed). A thread whose sync would be one more waits for one to end.
+constexpr int kSyncsAtOnce = 4;
 
 std::unique_ptr<Sink> make_report_sink();
 
