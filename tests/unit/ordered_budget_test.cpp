@@ -87,6 +87,8 @@ TEST(OrderedBudget, ReleaseLetsAWaitingItemGrow) {
   EXPECT_TRUE(grown.load());
 }
 
+// The pauses give each thread time to reach its wait: the later item
+// seeks first, the earlier one after it.
 TEST(OrderedBudget, TheEarliestSeekerGetsAFreedTicket) {
   OrderedBudget budget(kLimits);
   budget.grow(1, 200, nullptr);
@@ -96,12 +98,12 @@ TEST(OrderedBudget, TheEarliestSeekerGetsAFreedTicket) {
     budget.grow(4, 200, nullptr);
     fourth = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::thread earlier([&] {
     budget.grow(3, 200, nullptr);
     third = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   budget.release(1);
   earlier.join();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
