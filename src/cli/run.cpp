@@ -53,6 +53,20 @@ Done write_standard_output(void*, const char* data, std::size_t size) {
   return Failure(FailureCode::kStandardOutputNotWritten, errno);
 }
 
+// Where an output of the whole run named on the command line goes: its
+// file, or the standard output for "-".
+OutputTarget output_target(const std::string& name) {
+  OutputTarget target;
+  if (name == kStandardOutput) {
+    target.shown = "standard output";
+    target.write = write_standard_output;
+  } else {
+    target.file = name;
+    target.shown = printable(name);
+  }
+  return target;
+}
+
 // The run's outputs, in the order in which each map is given to them: the
 // report first, for the others tell whether it went in place.
 std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*& checks) {
@@ -66,27 +80,9 @@ std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*
     sinks.push_back(std::move(sink));
   }
   if (options.json) {
-    OutputTarget target;
-    if (options.json_file == kStandardOutput) {
-      target.shown = "standard output";
-      target.write = write_standard_output;
-    } else {
-      target.file = options.json_file;
-      target.shown = printable(options.json_file);
-    }
-    sinks.push_back(make_json_sink(target, TALLYMAP_VERSION, options.check, options.html));
+    sinks.push_back(make_json_sink(output_target(options.json_file), TALLYMAP_VERSION, options.check, options.html));
   }
-  if (options.html) {
-    OutputTarget target;
-    if (options.html_file == kStandardOutput) {
-      target.shown = "standard output";
-      target.write = write_standard_output;
-    } else {
-      target.file = options.html_file;
-      target.shown = printable(options.html_file);
-    }
-    sinks.push_back(make_html_sink(target));
-  }
+  if (options.html) sinks.push_back(make_html_sink(output_target(options.html_file)));
   if (options.summary) sinks.push_back(make_summary_sink([](const std::string& text) { say_text(text.c_str()); }));
   return sinks;
 }
