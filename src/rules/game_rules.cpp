@@ -15,6 +15,10 @@ constexpr std::int32_t kNotEasy = 256;
 constexpr std::int32_t kNotMedium = 512;
 constexpr std::int32_t kNotHard = 1024;
 constexpr std::int32_t kNotDeathmatch = 2048;
+// target to target4 and killtarget, as the mods that read four targets
+// have them (each row cites its own code).
+constexpr unsigned kFourTargetsAndKilltarget =
+    1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key | 1u << kKillTargetKey;
 
 // Alkaline's trigger_relay keeps its coop bits apart from the rest, for
 // 4096 and 8192 are a relay's own (Alkaline subs.qc:6-28, SUB_InitEntity).
@@ -93,8 +97,7 @@ constexpr GameRules copper_rules() {
   game.secrets_leave_deathmatch = true;
   game.secret_counted_when_found = 2;
   // Targets by four keys (defs.qc:185-186, 285-288).
-  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
-                     1u << kKillTargetKey;
+  game.target_keys = kFourTargetsAndKilltarget;
   return game;
 }
 
@@ -133,8 +136,7 @@ constexpr GameRules alkaline_rules() {
   game.no_kill_classes = kAlkalineNoKills;
   // Two names, targets by four keys (defs_fields.qc:102-103, 231, 411).
   game.name_keys = 1u << kTargetnameKey | 1u << kTargetname2Key;
-  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
-                     1u << kKillTargetKey;
+  game.target_keys = kFourTargetsAndKilltarget;
   return game;
 }
 
@@ -152,8 +154,7 @@ constexpr GameRules arcane_dimensions_rules() {
   game.removed_unless_named = 64;
   game.no_kill_classes = kArcaneDimensionsNoKills;
   // Targets by four keys (defs.qc:184-185, 486; defscustom.qc:204-206).
-  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
-                     1u << kKillTargetKey;
+  game.target_keys = kFourTargetsAndKilltarget;
   return game;
 }
 
