@@ -130,11 +130,17 @@ constexpr std::size_t kMaxWholeValueBytes = 64 * 1024;
 // within +-4096 units, and BSP29's own bounds are 16-bit); the first one
 // that does not widens the whole stretch to 12 bytes a point, once.
 class SpawnSegment {
+  struct NarrowOrigin {
+    std::int16_t x = 0, y = 0, z = 0;
+  };
+
  public:
   std::size_t size() const { return wide_ ? wide_points_.size() : narrow_points_.size(); }
   bool empty() const { return size() == 0; }
   // What its points take, without the blocks' own keeping.
-  std::size_t bytes() const { return wide_ ? wide_points_.size() * sizeof(Origin) : narrow_points_.size() * 6; }
+  std::size_t bytes() const {
+    return wide_ ? wide_points_.size() * sizeof(Origin) : narrow_points_.size() * sizeof(NarrowOrigin);
+  }
   void push_back(const Origin& origin) {
     if (!wide_ && !fits(origin)) widen();
     if (wide_) {
@@ -162,9 +168,6 @@ class SpawnSegment {
   }
 
  private:
-  struct NarrowOrigin {
-    std::int16_t x = 0, y = 0, z = 0;
-  };
   static_assert(sizeof(NarrowOrigin) == 6, "three 16-bit coordinates");
   static bool fits16(std::int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
   static bool fits(const Origin& o) { return fits16(o.x) && fits16(o.y) && fits16(o.z); }
@@ -215,9 +218,10 @@ class SpawnList {
     return segments_[s].get(i - starts_[s]);
   }
   void set(std::size_t i, const Origin& origin) {
-    SpawnSegment& segment = segments_[segment_of(i)];
+    const std::size_t s = segment_of(i);
+    SpawnSegment& segment = segments_[s];
     bytes_ -= segment.bytes();
-    segment.set(i - starts_[segment_of(i)], origin);
+    segment.set(i - starts_[s], origin);
     bytes_ += segment.bytes();
   }
   // Puts the entries of `other` at the list's end, moving its segments.
