@@ -274,6 +274,16 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
   chunk.keys_set = 0;
 }
 
+// Back at the top level: the entity is committed, on its own or into the
+// chunk's fold.
+void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
+  if (state.chunk == nullptr) {
+    commit_entity(state.pending, state.world, store, closes_entity);
+  } else {
+    commit_in_chunk(state, store, closes_entity);
+  }
+}
+
 // The first bytes of the keys that games' rules read.
 struct KeyStarts {
   bool of[256] = {};
@@ -454,13 +464,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
     if (state.draws && state.depth == 2) finish_brush(state);
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
-  if (state.depth == 0) {
-    if (state.chunk == nullptr) {
-      commit_entity(state.pending, state.world, store, closes_entity);
-    } else {
-      commit_in_chunk(state, store, closes_entity);
-    }
-  }
+  if (state.depth == 0) commit_at_top(state, store, closes_entity);
   take_entity_key(state, line);
   if (line.may_match) classify_and_test_keys(state, line, store);
 }
@@ -475,12 +479,7 @@ void scan_brace_line(ScanState& state, char brace, TallyStore& store) {
   const bool closes_entity = state.depth == 1;
   if (closes_entity) ++store.entity_count;
   state.depth = wrapping_decrement(state.depth);
-  if (state.depth != 0) return;
-  if (state.chunk == nullptr) {
-    commit_entity(state.pending, state.world, store, closes_entity);
-  } else {
-    commit_in_chunk(state, store, closes_entity);
-  }
+  if (state.depth == 0) commit_at_top(state, store, closes_entity);
 }
 
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
