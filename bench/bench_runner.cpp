@@ -152,11 +152,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string tool = argv[1], examples = argv[2], work = argv[3];
-  // Beside this program; the folder rows run in the folder.
+  // The floors, beside this program, by whole paths: the folder rows run
+  // in the folder. One durable write of a small map's report, and the
+  // reports of a folder written by as many writers as the tool syncs at
+  // once.
   char* runner = realpath(argv[0], nullptr);
-  std::string floor = runner == nullptr ? "tallymap_write_floor" : std::string(runner);
-  floor = floor.substr(0, floor.rfind('/') + 1) + "tallymap_write_floor";
+  const std::string beside = runner == nullptr ? "" : std::string(runner).substr(0, std::string(runner).rfind('/') + 1);
   std::free(runner);
+  const std::string floor = beside + "tallymap_write_floor";
+  const std::string small_floor = beside + "tallymap_small_floor";
   std::size_t megabytes = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 256;
   int rounds = argc > 5 ? std::atoi(argv[5]) : 7;
   constexpr int kSmallRounds = 41;  // a run of a millisecond needs many to settle
@@ -198,10 +202,6 @@ int main(int argc, char** argv) {
     args.insert(args.begin(), tool);
     return args;
   };
-  // The floors beside this program: one durable write of a small map's
-  // report, and the reports of a folder written by as many writers as the
-  // tool syncs at once.
-  const std::string small_floor = floor.substr(0, floor.rfind('/') + 1) + "tallymap_small_floor";
   const std::string writers = std::to_string(tallymap::kSyncsAtOnce);
   run(tool_on({"small"}), work);  // the report whose size the floor writes
   // Each map of the run its own name, one file behind them all.
