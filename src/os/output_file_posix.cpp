@@ -20,6 +20,11 @@ namespace {
 // Links are followed as the kernel follows them: forty in a row, and a
 // forty-first gives ELOOP.
 constexpr int kMaxLinkHops = 40;
+// How often a name that was replaced between the open and the check is
+// looked at again: another run of this tool that renames its own report
+// over the name does so once, so a second look finds it settled. A name
+// that keeps changing is being swapped on purpose, and is refused.
+constexpr int kOpenAttempts = 8;
 constexpr char kTemporaryTail[] = ".tmp-XXXXXX";
 
 // The temporary files that a signal must remove: every report in flight
@@ -205,9 +210,12 @@ std::string temporary_name(const std::string& target) {
   return directory + base + kTemporaryTail;
 }
 
-}  // namespace
-
-Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file) {
+// The file that `name` stands for, opened for writing without emptying
+// it, when it is one (`exists`); `existing` describes it. A file that is
+// to be replaced must still be at the end of the links: else the name was
+// swapped in between, and kOutputChanged says so.
+Done probe_output(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file, bool& exists,
+                  struct stat& existing) {
   Done followed = follow_links(name, file.target);
   if (!followed) return followed;
 
@@ -216,9 +224,8 @@ Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_
   // replaced: a name swapped in between is found out, and nothing was
   // changed. A device, a FIFO or a pipe (/dev/stdout) is then written in
   // place; a directory, or a file this user may not write, is refused.
-  struct stat existing {};
   Descriptor probe(::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  const bool exists = probe.valid();
+  exists = probe.valid();
   if (!exists && errno != ENOENT) return Failure(FailureCode::kOutputNotOpened, errno);
   if (exists) {
     if (::fstat(probe.get(), &existing) != 0) return Failure(FailureCode::kOutputNotOpened, errno);
@@ -241,6 +248,21 @@ Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_
       return Failure(FailureCode::kOutputChanged);
     }
   }
+  return {};
+}
+
+}  // namespace
+
+Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file) {
+  bool exists = false;
+  struct stat existing {};
+  Done probed = probe_output(name, kept_off, file, exists, existing);
+  for (int attempt = 1; !probed && probed.failure().code == FailureCode::kOutputChanged && attempt < kOpenAttempts;
+       ++attempt) {
+    probed = probe_output(name, kept_off, file, exists, existing);
+  }
+  if (!probed) return probed;
+  if (file.mode == OutputMode::kInPlace) return {};
 
   install_cleanup_handlers();
   FileChange change;
