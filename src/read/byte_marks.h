@@ -10,8 +10,10 @@
 // vector marker (byte_marks_kernel.inc) for their instruction sets.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tallymap {
 
@@ -195,6 +197,30 @@ inline void for_each_bit(const std::uint64_t* bits, std::size_t from, std::size_
     }
     if (w == last_word) return;
   }
+}
+
+// The first `byte` in text[from, size), or size, eight bytes at a step:
+// text must be readable seven bytes past size. For short texts whose ends
+// vary, where a loop of a byte a step mispredicts its exit every time.
+inline std::size_t find_byte(const char* text, std::size_t from, std::size_t size, unsigned char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  for (; from < size; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + from, sizeof word);
+    const std::uint64_t x = word ^ (kOnes * byte);
+    // 0x80 in exactly the bytes where x is 0, with no borrow between them.
+    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (hits != 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      const unsigned first = static_cast<unsigned>(__builtin_clzll(hits)) / 8;
+#else
+      const unsigned first = static_cast<unsigned>(__builtin_ctzll(hits)) / 8;
+#endif
+      return std::min(from + first, size);
+    }
+  }
+  return size;
 }
 
 }  // namespace tallymap

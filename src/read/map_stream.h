@@ -156,6 +156,27 @@ inline char take_brace_line(MapStream& s) {
   return 0;
 }
 
+// Passes over the quiet lines ahead (as skip_quiet_lines does) and takes
+// the line after them, when that line is a brace alone at its start: its
+// brace, as take_brace_line gives it. Else 0, and nothing is read. Where
+// brushes follow each other, a brush is two such calls.
+inline char skip_to_brace_line(MapStream& s) {
+  if (s.ended || s.pos >= s.end) return 0;
+  const std::size_t e = next_bit(s.event_bits.data(), s.pos, s.end);
+  const char* b = s.block;
+  // The event's line must begin at the brace: after an LF, or here.
+  if (e + 1 >= s.end || (b[e] != '{' && b[e] != '}') || (e != s.pos && b[e - 1] != '\n')) return 0;
+  if (b[e + 1] == '\n') {
+    s.pos = e + 2;
+    return b[e];
+  }
+  if (b[e + 1] == '\r' && e + 2 < s.end && b[e + 2] == '\n') {
+    s.pos = e + 3;
+    return b[e];
+  }
+  return 0;
+}
+
 // Line numbers: from here on the stream counts line feeds, for
 // position_of, the input's first byte standing after `line_feeds_before`
 // of them. Off by default, for the count costs a pass over the bytes.

@@ -9,6 +9,7 @@
 
 #include "base/text_hash.h"
 #include "rules/entity_classes.h"
+#include "scan/line_text.h"
 #include "scan/map_scanner.h"
 #include "scan/map_scanner_internal.h"
 
@@ -23,11 +24,6 @@ constexpr std::uint64_t kLongKey = 31;
 constexpr std::uint64_t kLongValue = 1023;
 // The bytes of a key kept for a fact's message.
 constexpr std::size_t kFactKeyBytes = 64;
-
-std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
-  const void* quote = from < size ? std::memchr(text + from, '"', size - from) : nullptr;
-  return quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : size;
-}
 
 void add_fact(PendingEntity& pending, KeyFactKind kind, TextPosition at, std::string_view key, std::uint64_t length,
               TextPosition first_at = {}) {

@@ -9,6 +9,7 @@
 
 #include "scan/class_key_tables.h"
 #include "scan/line_matcher.h"
+#include "scan/line_text.h"
 #include "scan/map_scanner_internal.h"
 
 namespace tallymap {
@@ -34,13 +35,6 @@ bool key_equals(const char* key, std::size_t length, const char* name) {
   std::size_t i = 0;
   while (i < length && key[i] == name[i]) ++i;
   return i == length && name[length] == '\0';
-}
-
-// The first double quote in text[from, size), or size. Key lines are
-// short, so a plain loop serves (the README's Speed section).
-std::size_t next_quote(const char* text, std::size_t from, std::size_t size) {
-  while (from < size && text[from] != '"') ++from;
-  return from;
 }
 
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
@@ -284,17 +278,24 @@ void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
   }
 }
 
-// The first bytes of the keys that games' rules read.
-struct KeyStarts {
-  bool of[256] = {};
+// The keys that games' rules read, as bits of their EntityKey: those of
+// each length, and those that begin with each byte. A key line's length
+// and first byte leave one candidate at most, mostly none.
+constexpr std::size_t kLongestKeyLooked = 31;
+struct KeyCandidates {
+  std::uint32_t of_length[kLongestKeyLooked + 1] = {};
+  std::uint32_t of_first[256] = {};
 };
-constexpr KeyStarts make_key_starts() {
-  KeyStarts starts;
-  for (const EntityKeyInfo& info : kEntityKeys) starts.of[static_cast<unsigned char>(info.text[0])] = true;
-  return starts;
+constexpr KeyCandidates make_key_candidates() {
+  KeyCandidates candidates;
+  for (int k = 0; k < kEntityKeyCount; ++k) {
+    candidates.of_length[kEntityKeys[k].length] |= 1u << k;
+    candidates.of_first[static_cast<unsigned char>(kEntityKeys[k].text[0])] |= 1u << k;
+  }
+  return candidates;
 }
-constexpr KeyStarts kKeyStarts = make_key_starts();
-constexpr const bool (&kStartsEntityKey)[256] = kKeyStarts.of;
+constexpr KeyCandidates kKeyCandidates = make_key_candidates();
+static_assert(kEntityKeyCount <= 32, "a bit for each key");
 
 // A key that a game's rules read (rules/entity_keys.h): its value replaces
 // the entity's last one. The key is the text between the line's first two
@@ -313,15 +314,14 @@ void take_entity_key(ScanState& state, const MapLine& line) {
   const std::size_t key_end = next_quote(text, key_begin, size);
   if (key_end >= size) return;
   const std::size_t length = key_end - key_begin;
-  // Most key lines are none of these ("classname", "origin"): their first
-  // byte, then their length, sends them on at once.
-  if (length == 0 || !kStartsEntityKey[static_cast<unsigned char>(text[key_begin])]) return;
-  for (int k = 0; k < kEntityKeyCount; ++k) {
-    const EntityKeyInfo& info = kEntityKeys[k];
-    if (info.length != length || info.text[0] != text[key_begin] ||
-        std::memcmp(info.text, text + key_begin, length) != 0) {
-      continue;
-    }
+  // Most key lines are none of these ("classname", "origin"): their length
+  // and first byte send them on at once.
+  if (length > kLongestKeyLooked) return;
+  std::uint32_t candidates =
+      kKeyCandidates.of_length[length] & kKeyCandidates.of_first[static_cast<unsigned char>(text[key_begin])];
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const int k = __builtin_ctz(candidates);
+    if (std::memcmp(kEntityKeys[k].text, text + key_begin, length) != 0) continue;
     const std::size_t quote = next_quote(text, key_end + 1, size);
     const std::size_t from = quote < size ? quote + 1 : size;
     PendingEntity& pending = state.pending;
@@ -496,6 +496,14 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     // pieces of a long line are all read, for its length.
     // With the picture, every brush's planes are read.
     const bool plain = state.continuing == kNotContinuing && !state.in_long_line && !state.draws;
+    if (plain && state.stream == nullptr) {
+      // Brush after brush: each a brace line, its quiet faces, a brace line.
+      while (state.depth != 0) {
+        const char brace = skip_to_brace_line(stream);
+        if (brace == 0) break;
+        scan_brace_line(state, brace, store);
+      }
+    }
     if (plain && state.depth != 0) skip_quiet_lines(stream);
     if (plain && state.stream == nullptr) {
       if (const char brace = take_brace_line(stream)) {

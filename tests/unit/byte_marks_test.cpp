@@ -104,5 +104,30 @@ TEST(ByteMarks, BitRangesAtWordEdges) {
   EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 135}));
 }
 
+TEST(ByteMarks, FindByteFindsTheFirstWithinTheRangeOnly) {
+  // Bytes one bit or one borrow away from the quote: 0xA2 has its high
+  // bit too, 0x21 and 0x23 are next to it, and a NUL next to a quote is
+  // where a borrowing search sees a quote one byte early. Every range of
+  // every text, against a byte-by-byte search; a quote past `size` stands
+  // in the padding and is not found.
+  const char alphabet[] = {'"', static_cast<char>(0xA2), 0x21, 0x23, 0, 'a'};
+  unsigned seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<char> text(40 + 8);
+    for (char& c : text) {
+      seed = seed * 1103515245u + 12345u;
+      c = alphabet[(seed >> 16) % sizeof alphabet];
+    }
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t from = 0; from <= size; ++from) {
+        std::size_t expected = from;
+        while (expected < size && text[expected] != '"') ++expected;
+        ASSERT_EQ(find_byte(text.data(), from, size, '"'), expected) << "round " << round << " from " << from
+                                                                    << " size " << size;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tallymap

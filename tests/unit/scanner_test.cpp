@@ -497,21 +497,27 @@ TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
       default: map += "trigger_secret\n"; break;
     }
   };
+  // Brace lines as editors write them: alone, after CR LF, indented, and
+  // with a comment after the brace (which no brace-alone path may take);
+  // and a lone CR between two braces, a line that the DOS reader took as
+  // "}{", which opens.
+  const char* const opens[] = {"{\n", "{\n", "{\r\n", " {\n", "{ // brush\n"};
+  const char* const closes[] = {"}\n", "}\n", "}\r\n", "\t}\n", "} // end\n", "}\n", "}\r{\n"};
   for (int round = 0; round < 300; ++round) {
     std::string map;
     for (int entity = static_cast<int>(random() % 30); entity > 0; --entity) {
-      map += "{\n";
+      map += opens[random() % std::size(opens)];
       for (int k = static_cast<int>(random() % 5); k > 0; --k) map += keys[random() % std::size(keys)];
       for (int b = static_cast<int>(random() % 3); b > 0; --b) {
-        map += "{\n";
+        map += opens[random() % std::size(opens)];
         for (int f = static_cast<int>(random() % 8); f > 0; --f) {
           map += faces[random() % std::size(faces)];
           if (random() % 10 == 0) noise(map);
         }
-        map += "}\n";
+        map += closes[random() % std::size(closes)];
       }
       if (random() % 4 == 0) noise(map);
-      map += "}\n";
+      map += closes[random() % std::size(closes)];
     }
     for (std::size_t block : {std::size_t{64}, std::size_t{300}, kDefaultMapBlockBytes}) {
       MemorySource source{map.data(), map.size()};
