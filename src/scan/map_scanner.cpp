@@ -496,9 +496,13 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     // pieces of a long line are all read, for its length.
     // With the picture, every brush's planes are read.
     const bool plain = state.continuing == kNotContinuing && !state.in_long_line && !state.draws;
-    if (plain && state.stream == nullptr) {
-      // Brush after brush: each a brace line, its quiet faces, a brace line.
-      while (state.depth != 0) {
+    if (plain && state.stream == nullptr && state.depth != 0) {
+      // Brush after brush, each a brace line, its quiet faces and a brace
+      // line, and entity after entity. The walk passes over quiet lines at
+      // the top level too, but only right after the brace that committed
+      // the entity: a line there commits again, which changes nothing once
+      // nothing is pending (TrenchBroom's "// entity 7" between entities).
+      for (;;) {
         const char brace = skip_to_brace_line(stream);
         if (brace == 0) break;
         scan_brace_line(state, brace, store);

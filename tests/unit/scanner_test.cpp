@@ -506,6 +506,15 @@ TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
   for (int round = 0; round < 300; ++round) {
     std::string map;
     for (int entity = static_cast<int>(random() % 30); entity > 0; --entity) {
+      // Between entities: TrenchBroom's comment, and keys or noise outside
+      // any entity, which the next line there commits.
+      for (int between = static_cast<int>(random() % 3); between > 0; --between) {
+        switch (random() % 3) {
+          case 0: map += "// entity 7\n"; break;
+          case 1: map += keys[random() % std::size(keys)]; break;
+          default: noise(map); break;
+        }
+      }
       map += opens[random() % std::size(opens)];
       for (int k = static_cast<int>(random() % 5); k > 0; --k) map += keys[random() % std::size(keys)];
       for (int b = static_cast<int>(random() % 3); b > 0; --b) {
