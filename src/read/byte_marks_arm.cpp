@@ -31,10 +31,13 @@ inline std::uint64_t bits_of(uint8x16_t all_or_none) {
   sum = vpaddq_u8(sum, sum);
   return vgetq_lane_u16(vreinterpretq_u16_u8(sum), 0);
 }
-inline Vector either(Vector a, Vector b) { return {vorrq_u8(a.v, b.v)}; }
-inline Vector but_not(Vector a, Vector b) { return {vbicq_u8(a.v, b.v)}; }
-inline Vector equal(Vector a, Vector b) { return {vceqq_u8(a.v, b.v)}; }
-inline std::uint64_t nonzero_bits(Vector a) { return bits_of(vtstq_u8(a.v, a.v)); }
+// A mask: 0xFF in each byte that is set, 0 in the others.
+using Mask = Vector;
+inline Mask test(Vector a, Vector b) { return {vtstq_u8(a.v, b.v)}; }
+inline Mask equal(Vector a, Vector b) { return {vceqq_u8(a.v, b.v)}; }
+inline Mask mask_or(Mask a, Mask b) { return {vorrq_u8(a.v, b.v)}; }
+inline Mask mask_but_not(Mask a, Mask b) { return {vbicq_u8(a.v, b.v)}; }
+inline std::uint64_t bits(Mask a) { return bits_of(a.v); }
 
 #include "read/byte_marks_kernel.inc"
 

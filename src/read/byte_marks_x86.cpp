@@ -61,10 +61,12 @@ namespace {
   inline Vector both(Vector a, Vector b) { return {prefix##_and_##si(a.v, b.v)}; }                   \
   inline Vector low_nibbles(Vector a) { return both(a, splat(0x0F)); }                               \
   inline Vector high_nibbles(Vector a) { return both({prefix##_srli_epi16(a.v, 4)}, splat(0x0F)); }  \
-  inline Vector either(Vector a, Vector b) { return {prefix##_or_##si(a.v, b.v)}; }                 \
-  inline Vector but_not(Vector a, Vector b) { return {prefix##_andnot_##si(b.v, a.v)}; }             \
-  inline Vector equal(Vector a, Vector b) { return {prefix##_cmpeq_epi8(a.v, b.v)}; }                \
-  inline std::uint64_t nonzero_bits(Vector a) {                                                      \
+  using Mask = Vector;                                                                               \
+  inline Mask test(Vector a, Vector b) { return both(a, b); }                                        \
+  inline Mask equal(Vector a, Vector b) { return {prefix##_cmpeq_epi8(a.v, b.v)}; }                  \
+  inline Mask mask_or(Mask a, Mask b) { return {prefix##_or_##si(a.v, b.v)}; }                       \
+  inline Mask mask_but_not(Mask a, Mask b) { return {prefix##_andnot_##si(b.v, a.v)}; }              \
+  inline std::uint64_t bits(Mask a) {                                                                \
     auto zero = static_cast<unsigned>(prefix##_movemask_epi8(equal(a, {prefix##_setzero_##si()}).v)); \
     return ~zero & ((std::uint64_t{1} << bytes) - 1);                                                \
   }
@@ -87,8 +89,8 @@ inline Vector table(const unsigned char* p) {
 }  // namespace avx2
 TALLYMAP_TARGET_END
 
-// AVX-512BW: its compares give masks, which are the bits that the kernel
-// wants, and a mask back as a vector where the kernel combines compares.
+// AVX-512BW: its tests and compares give masks, which are the bits that
+// the kernel wants, combined in the mask registers.
 TALLYMAP_TARGET_BEGIN("avx512f,avx512bw")
 namespace avx512 {
 struct Vector {
@@ -104,10 +106,14 @@ inline Vector lookup(Vector t, Vector nibbles) { return {_mm512_shuffle_epi8(t.v
 inline Vector both(Vector a, Vector b) { return {_mm512_and_si512(a.v, b.v)}; }
 inline Vector low_nibbles(Vector a) { return both(a, splat(0x0F)); }
 inline Vector high_nibbles(Vector a) { return both({_mm512_srli_epi16(a.v, 4)}, splat(0x0F)); }
-inline Vector either(Vector a, Vector b) { return {_mm512_or_si512(a.v, b.v)}; }
-inline Vector but_not(Vector a, Vector b) { return {_mm512_andnot_si512(b.v, a.v)}; }
-inline Vector equal(Vector a, Vector b) { return {_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(a.v, b.v))}; }
-inline std::uint64_t nonzero_bits(Vector a) { return _mm512_test_epi8_mask(a.v, a.v); }
+struct Mask {
+  __mmask64 m;
+};
+inline Mask test(Vector a, Vector b) { return {_mm512_test_epi8_mask(a.v, b.v)}; }
+inline Mask equal(Vector a, Vector b) { return {_mm512_cmpeq_epi8_mask(a.v, b.v)}; }
+inline Mask mask_or(Mask a, Mask b) { return {static_cast<__mmask64>(a.m | b.m)}; }
+inline Mask mask_but_not(Mask a, Mask b) { return {static_cast<__mmask64>(a.m & ~b.m)}; }
+inline std::uint64_t bits(Mask a) { return a.m; }
 #include "read/byte_marks_kernel.inc"
 }  // namespace avx512
 TALLYMAP_TARGET_END

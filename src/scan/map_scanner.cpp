@@ -126,6 +126,7 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   // a TAB, Qoole pads the key into a column ("spawnflags"     "256"), and
   // the value begins after the first quote that follows the key, wherever
   // that stands.
+  if (key_bits == 0) return {};
   std::size_t open = next_quote(text, 0, size);
   std::size_t key_begin = open < size ? open + 1 : size;
   std::size_t key_end = next_quote(text, key_begin, size);
