@@ -157,24 +157,56 @@ inline char take_brace_line(MapStream& s) {
 }
 
 // Passes over the quiet lines ahead (as skip_quiet_lines does) and takes
-// the line after them, when that line is a brace alone at its start: its
-// brace, as take_brace_line gives it. Else 0, and nothing is read. Where
-// brushes follow each other, a brush is two such calls.
-inline char skip_to_brace_line(MapStream& s) {
-  if (s.ended || s.pos >= s.end) return 0;
-  const std::size_t e = next_bit(s.event_bits.data(), s.pos, s.end);
-  const char* b = s.block;
-  // The event's line must begin at the brace: after an LF, or here.
-  if (e + 1 >= s.end || (b[e] != '{' && b[e] != '}') || (e != s.pos && b[e - 1] != '\n')) return 0;
-  if (b[e + 1] == '\n') {
-    s.pos = e + 2;
-    return b[e];
+// the line after them, again and again, while that line begins at its
+// event and ends in the block, with LF or CR LF, as read_map_line would
+// deliver it in place:
+//   a brace alone: on_brace(brace), as take_brace_line gives it;
+//   a line that begins with a double quote and holds no filter pair:
+//     taken when passes(text, size) says that it does nothing.
+// Stops before any other line, and at the block's end. Where brushes
+// follow each other, a brush is two braces of one walk. Neither function
+// may use the stream.
+template <typename OnBrace, typename Passes>
+inline void walk_lines(MapStream& s, OnBrace on_brace, Passes passes) {
+  if (s.ended) return;
+  // Kept in locals: on_brace's stores cannot be taken for the stream's.
+  const char* const b = s.block;
+  const std::uint64_t* const events = s.event_bits.data();
+  const std::size_t end = s.end;
+  std::size_t pos = s.pos;
+  while (pos < end) {
+    const std::size_t e = next_bit(events, pos, end);
+    // The event's line must begin at it: after an LF, or here.
+    if (e + 1 >= end || (e != pos && b[e - 1] != '\n')) break;
+    const char first = b[e];
+    if (first == '{' || first == '}') {
+      if (b[e + 1] == '\n') {
+        pos = e + 2;
+      } else if (b[e + 1] == '\r' && e + 2 < end && b[e + 2] == '\n') {
+        pos = e + 3;
+      } else {
+        break;
+      }
+      on_brace(first);
+      continue;
+    }
+    if (first != '"') break;
+    const std::size_t window = e + std::min(end - e, kMaxLineChars);
+    const std::size_t k = next_bit(s.special_bits.data(), e, window);
+    if (k >= window) break;
+    std::size_t next = 0;
+    if (b[k] == '\n') {
+      next = k + 1;
+    } else if (b[k] == '\r' && k + 1 < end && b[k + 1] == '\n') {
+      next = k + 2;
+    } else {
+      break;
+    }
+    const std::size_t size = k - e;
+    if ((size >= 2 && any_bit(s.pair_bits.data(), e, size - 1)) || !passes(b + e, size)) break;
+    pos = next;
   }
-  if (b[e + 1] == '\r' && e + 2 < s.end && b[e + 2] == '\n') {
-    s.pos = e + 3;
-    return b[e];
-  }
-  return 0;
+  s.pos = pos;
 }
 
 // Line numbers: from here on the stream counts line feeds, for

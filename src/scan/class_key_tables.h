@@ -7,6 +7,7 @@
 // patterns from them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -136,10 +137,11 @@ enum KeyAction { TALLYMAP_KEY_TESTS(TALLYMAP_KEY_ACTION) kKeyActionCount };
 
 struct KeyTest {
   const char* text;
+  std::size_t length;
   KeyPlace place;
 };
 
-#define TALLYMAP_KEY_TEST(action, text, place) {text, KeyPlace::place},
+#define TALLYMAP_KEY_TEST(action, text, place) {text, sizeof text - 1, KeyPlace::place},
 inline constexpr KeyTest kKeyTests[kKeyActionCount] = {TALLYMAP_KEY_TESTS(TALLYMAP_KEY_TEST)};
 #undef TALLYMAP_KEY_TEST
 

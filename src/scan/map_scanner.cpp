@@ -30,12 +30,6 @@ std::size_t block_brace(const char* text, std::size_t size) {
   return i < size && (text[i] == '{' || text[i] == '}') ? i : size;
 }
 
-// Whether the key, `length` bytes without a NUL, is the text `name`.
-bool key_equals(const char* key, std::size_t length, const char* name) {
-  std::size_t i = 0;
-  while (i < length && key[i] == name[i]) ++i;
-  return i == length && name[length] == '\0';
-}
 
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
   for (int mode = 0; mode < kPlayModeCount; ++mode) {
@@ -73,11 +67,7 @@ namespace {
 // to the next double quote or the line's end: how many bytes.
 std::size_t copy_value(const char* text, std::size_t size, std::size_t from, char* destination) {
   std::size_t length = 0;
-  if (from < size) {
-    while (from + length < size && text[from + length] != '"' && text[from + length] != '\n') {
-      ++length;
-    }
-  }
+  if (from < size) length = std::min(next_quote(text, from, size), find_byte(text, from, size, '\n')) - from;
   if (length > kWorldValueBytes - 1) length = kWorldValueBytes - 1;
   if (length > 0) std::memcpy(destination, text + from, length);
   destination[length] = '\0';
@@ -139,7 +129,9 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
     const int index = __builtin_ctz(key_bits);
     const KeyTest& test = kKeyTests[index];
     if (test.place == KeyPlace::kWholeKey) {
-      if (!closed || !key_equals(text + key_begin, key_end - key_begin, test.text)) continue;
+      if (!closed || key_end - key_begin != test.length || std::memcmp(text + key_begin, test.text, test.length) != 0) {
+        continue;
+      }
       std::size_t quote = next_quote(text, key_end + 1, size);
       decision.value_from = quote < size ? quote + 1 : size;
     }
@@ -298,6 +290,21 @@ constexpr KeyCandidates make_key_candidates() {
 constexpr KeyCandidates kKeyCandidates = make_key_candidates();
 static_assert(kEntityKeyCount <= 32, "a bit for each key");
 
+// The keys of kEntityKeys that text[key_begin, key_end) may be, as bits.
+std::uint32_t entity_key_candidates(const char* text, std::size_t key_begin, std::size_t key_end) {
+  const std::size_t length = key_end - key_begin;
+  if (length > kLongestKeyLooked) return 0;
+  return kKeyCandidates.of_length[length] & kKeyCandidates.of_first[static_cast<unsigned char>(text[key_begin])];
+}
+
+// Whether a line that opens with its key's quote and holds no filter pair
+// does nothing inside an entity or right after one closed: no key that a
+// game's rules read (then no class or key test text either).
+bool key_line_does_nothing(const char* text, std::size_t size) {
+  const std::size_t key_end = next_quote(text, 1, size);
+  return key_end >= size || entity_key_candidates(text, 1, key_end) == 0;
+}
+
 // A key that a game's rules read (rules/entity_keys.h): its value replaces
 // the entity's last one. The key is the text between the line's first two
 // double quotes, the first of them at the line's start after its indent,
@@ -317,9 +324,7 @@ void take_entity_key(ScanState& state, const MapLine& line) {
   const std::size_t length = key_end - key_begin;
   // Most key lines are none of these ("classname", "origin"): their length
   // and first byte send them on at once.
-  if (length > kLongestKeyLooked) return;
-  std::uint32_t candidates =
-      kKeyCandidates.of_length[length] & kKeyCandidates.of_first[static_cast<unsigned char>(text[key_begin])];
+  std::uint32_t candidates = entity_key_candidates(text, key_begin, key_end);
   for (; candidates != 0; candidates &= candidates - 1) {
     const int k = __builtin_ctz(candidates);
     if (std::memcmp(kEntityKeys[k].text, text + key_begin, length) != 0) continue;
@@ -499,15 +504,12 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     const bool plain = state.continuing == kNotContinuing && !state.in_long_line && !state.draws;
     if (plain && state.stream == nullptr && state.depth != 0) {
       // Brush after brush, each a brace line, its quiet faces and a brace
-      // line, and entity after entity. The walk passes over quiet lines at
-      // the top level too, but only right after the brace that committed
-      // the entity: a line there commits again, which changes nothing once
-      // nothing is pending (TrenchBroom's "// entity 7" between entities).
-      for (;;) {
-        const char brace = skip_to_brace_line(stream);
-        if (brace == 0) break;
-        scan_brace_line(state, brace, store);
-      }
+      // line, the key lines that do nothing, and entity after entity. The
+      // walk passes over such lines at the top level too, but only right
+      // after the brace that committed the entity: a line there commits
+      // again, which changes nothing once nothing is pending (TrenchBroom's
+      // "// entity 7" between entities).
+      walk_lines(stream, [&](char brace) { scan_brace_line(state, brace, store); }, key_line_does_nothing);
     }
     if (plain && state.depth != 0) skip_quiet_lines(stream);
     if (plain && state.stream == nullptr) {
