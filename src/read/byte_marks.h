@@ -199,18 +199,20 @@ inline void for_each_bit(const std::uint64_t* bits, std::size_t from, std::size_
   }
 }
 
-// The first `byte` in text[from, size), or size, eight bytes at a step:
-// text must be readable seven bytes past size. For short texts whose ends
-// vary, where a loop of a byte a step mispredicts its exit every time.
-inline std::size_t find_byte(const char* text, std::size_t from, std::size_t size, unsigned char byte) {
+// The first `byte` or `other` in text[from, size), or size, eight bytes at
+// a step: text must be readable seven bytes past size. For short texts
+// whose ends vary, where a loop of a byte a step mispredicts its exit
+// every time.
+inline std::size_t find_byte(const char* text, std::size_t from, std::size_t size, unsigned char byte,
+                             unsigned char other) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  // 0x80 in exactly the bytes where x is 0, with no borrow between them.
+  auto zero_bytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
   for (; from < size; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, text + from, sizeof word);
-    const std::uint64_t x = word ^ (kOnes * byte);
-    // 0x80 in exactly the bytes where x is 0, with no borrow between them.
-    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    const std::uint64_t hits = zero_bytes(word ^ (kOnes * byte)) | zero_bytes(word ^ (kOnes * other));
     if (hits != 0) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
       const unsigned first = static_cast<unsigned>(__builtin_clzll(hits)) / 8;
@@ -221,6 +223,10 @@ inline std::size_t find_byte(const char* text, std::size_t from, std::size_t siz
     }
   }
   return size;
+}
+
+inline std::size_t find_byte(const char* text, std::size_t from, std::size_t size, unsigned char byte) {
+  return find_byte(text, from, size, byte, byte);
 }
 
 }  // namespace tallymap

@@ -160,10 +160,10 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
     auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
     stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
     // A word of bits for every 64 bytes begun, which the marker writes,
-    // and one to spare.
+    // and one to spare; the events three more, for next_event.
     stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
-    stream.event_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.event_bits.assign(stream.block_bytes / 64 + 5, 0);
   }
   stream.filter = &filter;
   stream.block_offset = 0;
@@ -180,7 +180,7 @@ void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
   // Between here and there every special byte is an LF, or a CR before an
   // LF (a lone CR, a Ctrl-Z and a NUL are events), so the lines passed over
   // are exactly those that read_map_line would deliver.
-  std::size_t event = next_bit(s.event_bits.data(), s.pos, s.end);
+  std::size_t event = next_event(s, s.pos, s.end);
   std::size_t last_end = last_bit(s.special_bits.data(), s.pos, event);
   std::size_t start = last_end < event ? last_end + 1 : s.pos;
   // A longer line comes in pieces of kMaxLineChars; those before the event

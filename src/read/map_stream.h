@@ -90,6 +90,28 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
 namespace map_stream_detail {
 bool read_line_bytewise(MapStream& s, MapLine& line);
 
+// The first event at or after `from`, or `limit`. Past the word of `from`,
+// four words of bits at a step: between a brush's braces its faces span a
+// handful of words, which a word at a step passes over in as many turns as
+// the faces' texts are long, and a turn's end is mispredicted every time.
+// The event bits are readable three words past the word of `limit`.
+inline std::size_t next_event(const MapStream& s, std::size_t from, std::size_t limit) {
+  if (from >= limit) return limit;
+  const std::uint64_t* const bits = s.event_bits.data();
+  std::size_t w = from >> 6;
+  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
+  if (word == 0) {
+    for (++w;; w += 4) {
+      if ((w << 6) >= limit) return limit;
+      if ((bits[w] | bits[w + 1] | bits[w + 2] | bits[w + 3]) != 0) break;
+    }
+    w += bits[w] != 0 ? 0 : bits[w + 1] != 0 ? 1 : bits[w + 2] != 0 ? 2 : 3;
+    word = bits[w];
+  }
+  const std::size_t at = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
+  return at < limit ? at : limit;
+}
+
 // The first special byte at or after `from`, or `limit`.
 inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_t limit) {
   return next_bit(s.special_bits.data(), from, limit);
@@ -162,20 +184,21 @@ inline char take_brace_line(MapStream& s) {
 // deliver it in place:
 //   a brace alone: on_brace(brace), as take_brace_line gives it;
 //   a line that begins with a double quote and holds no filter pair:
-//     taken when passes(text, size) says that it does nothing.
-// Stops before any other line, and at the block's end. Where brushes
-// follow each other, a brush is two braces of one walk. Neither function
-// may use the stream.
+//     passed over when passes(text, size) says that it does nothing;
+//   any other line that begins with a double quote: delivered in `line`,
+//     as read_map_line would deliver it, and the walk returns true.
+// Else it stops before the line, or at the block's end, and returns false.
+// Where brushes follow each other, a brush is two braces of one walk.
+// Neither function may use the stream.
 template <typename OnBrace, typename Passes>
-inline void walk_lines(MapStream& s, OnBrace on_brace, Passes passes) {
-  if (s.ended) return;
+inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& line) {
+  if (s.ended) return false;
   // Kept in locals: on_brace's stores cannot be taken for the stream's.
   const char* const b = s.block;
-  const std::uint64_t* const events = s.event_bits.data();
   const std::size_t end = s.end;
   std::size_t pos = s.pos;
   while (pos < end) {
-    const std::size_t e = next_bit(events, pos, end);
+    const std::size_t e = map_stream_detail::next_event(s, pos, end);
     // The event's line must begin at it: after an LF, or here.
     if (e + 1 >= end || (e != pos && b[e - 1] != '\n')) break;
     const char first = b[e];
@@ -203,10 +226,15 @@ inline void walk_lines(MapStream& s, OnBrace on_brace, Passes passes) {
       break;
     }
     const std::size_t size = k - e;
-    if ((size >= 2 && any_bit(s.pair_bits.data(), e, size - 1)) || !passes(b + e, size)) break;
-    pos = next;
+    if (!(size >= 2 && any_bit(s.pair_bits.data(), e, size - 1)) && passes(b + e, size)) {
+      pos = next;
+      continue;
+    }
+    s.pos = e;
+    return map_stream_detail::take_in_place(s, size, next, line);
   }
   s.pos = pos;
+  return false;
 }
 
 // Line numbers: from here on the stream counts line feeds, for

@@ -67,7 +67,7 @@ namespace {
 // to the next double quote or the line's end: how many bytes.
 std::size_t copy_value(const char* text, std::size_t size, std::size_t from, char* destination) {
   std::size_t length = 0;
-  if (from < size) length = std::min(next_quote(text, from, size), find_byte(text, from, size, '\n')) - from;
+  if (from < size) length = find_byte(text, from, size, '"', '\n') - from;
   if (length > kWorldValueBytes - 1) length = kWorldValueBytes - 1;
   if (length > 0) std::memcpy(destination, text + from, length);
   destination[length] = '\0';
@@ -509,7 +509,10 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
       // after the brace that committed the entity: a line there commits
       // again, which changes nothing once nothing is pending (TrenchBroom's
       // "// entity 7" between entities).
-      walk_lines(stream, [&](char brace) { scan_brace_line(state, brace, store); }, key_line_does_nothing);
+      if (walk_lines(stream, [&](char brace) { scan_brace_line(state, brace, store); }, key_line_does_nothing, line)) {
+        scan_line(state, line, store);
+        continue;
+      }
     }
     if (plain && state.depth != 0) skip_quiet_lines(stream);
     if (plain && state.stream == nullptr) {

@@ -120,10 +120,13 @@ TEST(ByteMarks, FindByteFindsTheFirstWithinTheRangeOnly) {
     }
     for (std::size_t size = 0; size <= 40; ++size) {
       for (std::size_t from = 0; from <= size; ++from) {
-        std::size_t expected = from;
+        std::size_t expected = from, either = from;
         while (expected < size && text[expected] != '"') ++expected;
+        while (either < size && text[either] != '"' && text[either] != 'a') ++either;
         ASSERT_EQ(find_byte(text.data(), from, size, '"'), expected) << "round " << round << " from " << from
                                                                     << " size " << size;
+        ASSERT_EQ(find_byte(text.data(), from, size, '"', 'a'), either) << "round " << round << " from " << from
+                                                                       << " size " << size;
       }
     }
   }
