@@ -184,7 +184,8 @@ inline char take_brace_line(MapStream& s) {
 // deliver it in place:
 //   a brace alone: on_brace(brace), as take_brace_line gives it;
 //   a line that begins with a double quote and holds no filter pair:
-//     passed over when passes(text, size) says that it does nothing;
+//     passed over when passes(text, size, key_end) says that it does
+//     nothing, key_end being where its second quote stands (or size);
 //   any other line that begins with a double quote: delivered in `line`,
 //     as read_map_line would deliver it, and the walk returns true.
 // Else it stops before the line, or at the block's end, and returns false.
@@ -199,8 +200,11 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
   std::size_t pos = s.pos;
   while (pos < end) {
     const std::size_t e = map_stream_detail::next_event(s, pos, end);
-    // The event's line must begin at it: after an LF, or here.
-    if (e + 1 >= end || (e != pos && b[e - 1] != '\n')) break;
+    if (e + 1 >= end) break;
+    // The event's line must begin at it: here, or after an LF. Told without
+    // a branch, as the two alternate from brace to brace.
+    const bool here = e == pos;
+    if (!(here | (b[e - !here] == '\n'))) break;
     const char first = b[e];
     if (first == '{' || first == '}') {
       if (b[e + 1] == '\n') {
@@ -226,9 +230,15 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
       break;
     }
     const std::size_t size = k - e;
-    if (!(size >= 2 && any_bit(s.pair_bits.data(), e, size - 1)) && passes(b + e, size)) {
-      pos = next;
-      continue;
+    if (!(size >= 2 && any_bit(s.pair_bits.data(), e, size - 1))) {
+      // With no pair in the line, its events are its quotes and braces:
+      // the next one is where its key ends, when it is a quote.
+      std::size_t key_end = next_bit(s.event_bits.data(), e + 1, k);
+      if (key_end < k && b[key_end] != '"') key_end = find_byte(b, key_end, k, '"');
+      if (passes(b + e, size, key_end - e)) {
+        pos = next;
+        continue;
+      }
     }
     s.pos = e;
     return map_stream_detail::take_in_place(s, size, next, line);

@@ -297,11 +297,11 @@ std::uint32_t entity_key_candidates(const char* text, std::size_t key_begin, std
   return kKeyCandidates.of_length[length] & kKeyCandidates.of_first[static_cast<unsigned char>(text[key_begin])];
 }
 
-// Whether a line that opens with its key's quote and holds no filter pair
-// does nothing inside an entity or right after one closed: no key that a
-// game's rules read (then no class or key test text either).
-bool key_line_does_nothing(const char* text, std::size_t size) {
-  const std::size_t key_end = next_quote(text, 1, size);
+// Whether a line that opens with its key's quote, which the quote at
+// key_end closes, and that holds no filter pair does nothing inside an
+// entity or right after one closed: no key that a game's rules read (then
+// no class or key test text either).
+bool key_line_does_nothing(const char* text, std::size_t size, std::size_t key_end) {
   return key_end >= size || entity_key_candidates(text, 1, key_end) == 0;
 }
 
