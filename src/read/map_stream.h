@@ -129,6 +129,22 @@ inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapL
   s.pos = next;
   return true;
 }
+// Where the next line begins when the special byte at block[k] ends a
+// line, as LF or as CR LF (the DOS library dropped the CR and ended the
+// line at the LF), all before `end`; else 0, for the line reader's slow
+// path.
+inline std::size_t after_line_end(const char* block, std::size_t k, std::size_t end) {
+  if (block[k] == kLineFeed) return k + 1;
+  if (block[k] == kCarriageReturn && k + 1 < end && block[k + 1] == kLineFeed) return k + 2;
+  return 0;
+}
+
+// Where the next line begins when block[at] begins a line that is a brace
+// alone, "{" or "}" with its LF or CR LF, all before `end`; else 0.
+inline std::size_t after_brace_line(const char* block, std::size_t at, std::size_t end) {
+  if (end - at < 2 || (block[at] != '{' && block[at] != '}')) return 0;
+  return after_line_end(block, at + 1, end);
+}
 }  // namespace map_stream_detail
 
 // Delivers the next line under the text-mode rules, or returns false once
@@ -145,14 +161,8 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
   if (s.pos < s.end) {
     std::size_t window = s.pos + std::min(s.end - s.pos, kMaxLineChars);
     std::size_t k = next_special(s, s.pos, window);
-    const char* block = s.block;
     if (k < window) {
-      if (block[k] == kLineFeed) return take_in_place(s, k - s.pos, k + 1, line);
-      if (block[k] == kCarriageReturn && k + 1 < s.end && block[k + 1] == kLineFeed) {
-        // The DOS library dropped the CR and ended the line at the LF: the
-        // next line begins after both.
-        return take_in_place(s, k - s.pos, k + 2, line);
-      }
+      if (const std::size_t next = after_line_end(s.block, k, s.end)) return take_in_place(s, k - s.pos, next, line);
     } else if (window - s.pos == kMaxLineChars) {
       return take_in_place(s, kMaxLineChars, window, line, true);
     }
@@ -164,18 +174,12 @@ inline bool read_map_line(MapStream& s, MapLine& line) {
 // and entities open and close: the brace, the stream past the line. Else 0,
 // and nothing is read. Such a line is what read_map_line would deliver.
 inline char take_brace_line(MapStream& s) {
-  if (s.ended || s.end - s.pos < 2) return 0;
-  const char* b = s.block + s.pos;
-  if (b[0] != '{' && b[0] != '}') return 0;
-  if (b[1] == '\n') {
-    s.pos += 2;
-    return b[0];
-  }
-  if (b[1] == '\r' && s.end - s.pos >= 3 && b[2] == '\n') {
-    s.pos += 3;
-    return b[0];
-  }
-  return 0;
+  if (s.ended || s.pos >= s.end) return 0;
+  const std::size_t next = map_stream_detail::after_brace_line(s.block, s.pos, s.end);
+  if (next == 0) return 0;
+  const char brace = s.block[s.pos];
+  s.pos = next;
+  return brace;
 }
 
 // Passes over the quiet lines ahead (as skip_quiet_lines does) and takes
@@ -207,13 +211,9 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
     if (!(here | (b[e - !here] == '\n'))) break;
     const char first = b[e];
     if (first == '{' || first == '}') {
-      if (b[e + 1] == '\n') {
-        pos = e + 2;
-      } else if (b[e + 1] == '\r' && e + 2 < end && b[e + 2] == '\n') {
-        pos = e + 3;
-      } else {
-        break;
-      }
+      const std::size_t after = map_stream_detail::after_brace_line(b, e, end);
+      if (after == 0) break;
+      pos = after;
       on_brace(first);
       continue;
     }
@@ -221,14 +221,8 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
     const std::size_t window = e + std::min(end - e, kMaxLineChars);
     const std::size_t k = next_bit(s.special_bits.data(), e, window);
     if (k >= window) break;
-    std::size_t next = 0;
-    if (b[k] == '\n') {
-      next = k + 1;
-    } else if (b[k] == '\r' && k + 1 < end && b[k + 1] == '\n') {
-      next = k + 2;
-    } else {
-      break;
-    }
+    const std::size_t next = map_stream_detail::after_line_end(b, k, end);
+    if (next == 0) break;
     const std::size_t size = k - e;
     if (!(size >= 2 && any_bit(s.pair_bits.data(), e, size - 1))) {
       // With no pair in the line, its events are its quotes and braces:
