@@ -160,10 +160,10 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
     auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
     stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
     // A word of bits for every 64 bytes begun, which the marker writes,
-    // and one to spare; the events three more, for next_event.
+    // and one to spare; the events seven more, for next_event.
     stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
-    stream.event_bits.assign(stream.block_bytes / 64 + 5, 0);
+    stream.event_bits.assign(stream.block_bytes / 64 + 9, 0);
   }
   stream.filter = &filter;
   stream.block_offset = 0;

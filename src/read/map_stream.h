@@ -91,21 +91,24 @@ namespace map_stream_detail {
 bool read_line_bytewise(MapStream& s, MapLine& line);
 
 // The first event at or after `from`, or `limit`. Past the word of `from`,
-// four words of bits at a step: between a brush's braces its faces span a
+// eight words of bits at a step: between a brush's braces its faces span a
 // handful of words, which a word at a step passes over in as many turns as
-// the faces' texts are long, and a turn's end is mispredicted every time.
-// The event bits are readable three words past the word of `limit`.
+// the faces' texts are long, and the last turn is mispredicted every time;
+// eight words (512 bytes) take most brushes in one. The event bits are
+// readable seven words past the word of `limit`.
 inline std::size_t next_event(const MapStream& s, std::size_t from, std::size_t limit) {
   if (from >= limit) return limit;
   const std::uint64_t* const bits = s.event_bits.data();
   std::size_t w = from >> 6;
   std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
   if (word == 0) {
-    for (++w;; w += 4) {
+    unsigned held = 0;
+    for (++w;; w += 8) {
       if ((w << 6) >= limit) return limit;
-      if ((bits[w] | bits[w + 1] | bits[w + 2] | bits[w + 3]) != 0) break;
+      for (unsigned i = 0; i < 8; ++i) held |= static_cast<unsigned>(bits[w + i] != 0) << i;
+      if (held != 0) break;
     }
-    w += bits[w] != 0 ? 0 : bits[w + 1] != 0 ? 1 : bits[w + 2] != 0 ? 2 : 3;
+    w += static_cast<std::size_t>(__builtin_ctz(held));
     word = bits[w];
   }
   const std::size_t at = (w << 6) + static_cast<std::size_t>(__builtin_ctzll(word));
