@@ -30,7 +30,6 @@ std::size_t block_brace(const char* text, std::size_t size) {
   return i < size && (text[i] == '{' || text[i] == '}') ? i : size;
 }
 
-
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
   for (int mode = 0; mode < kPlayModeCount; ++mode) {
     if ((spawnflags & kPlayModeBits[mode]) == 0) {
@@ -298,9 +297,9 @@ std::uint32_t entity_key_candidates(const char* text, std::size_t key_begin, std
 }
 
 // Whether a line that opens with its key's quote, which the quote at
-// key_end closes, and that holds no filter pair does nothing inside an
-// entity or right after one closed: no key that a game's rules read (then
-// no class or key test text either).
+// key_end closes, does nothing inside an entity or right after one closed,
+// given that it holds no filter pair (so no class or key test text): its
+// key is none that a game's rules read.
 bool key_line_does_nothing(const char* text, std::size_t size, std::size_t key_end) {
   return key_end >= size || entity_key_candidates(text, 1, key_end) == 0;
 }
