@@ -195,7 +195,9 @@ inline char take_brace_line(MapStream& s) {
 //     nothing, key_end being where its second quote stands (or size);
 //   any other line that begins with a double quote: delivered in `line`,
 //     as read_map_line would deliver it, and the walk returns true.
-// Else it stops before the line, or at the block's end, and returns false.
+// Else it stops at the start of the line when that line begins at its
+// event (so that skip_quiet_lines does not look for it again), before the
+// quiet lines when it does not, or at the block's end; and returns false.
 // Where brushes follow each other, a brush is two braces of one walk.
 // Neither function may use the stream.
 template <typename OnBrace, typename Passes>
@@ -212,6 +214,7 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
     // a branch, as the two alternate from brace to brace.
     const bool here = e == pos;
     if (!(here | (b[e - !here] == '\n'))) break;
+    pos = e;
     const char first = b[e];
     if (first == '{' || first == '}') {
       const std::size_t after = map_stream_detail::after_brace_line(b, e, end);
@@ -237,7 +240,7 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
         continue;
       }
     }
-    s.pos = e;
+    s.pos = pos;
     return map_stream_detail::take_in_place(s, size, next, line);
   }
   s.pos = pos;
