@@ -198,19 +198,13 @@ class SpawnList {
   // What its points take (SpawnSegment::bytes).
   std::size_t bytes() const { return bytes_; }
   void push_back(const Origin& origin) {
-    SpawnSegment& segment = last();
-    bytes_ -= segment.bytes();
-    segment.push_back(origin);
-    bytes_ += segment.bytes();
+    changing(last(), [&](SpawnSegment& segment) { segment.push_back(origin); });
     ++size_;
   }
   // Grows the list to `size` entries, the new ones at 0 0 0.
   void resize(std::size_t size) {
     if (size <= size_) return;
-    SpawnSegment& segment = last();
-    bytes_ -= segment.bytes();
-    segment.resize(segment.size() + (size - size_));
-    bytes_ += segment.bytes();
+    changing(last(), [&](SpawnSegment& segment) { segment.resize(segment.size() + (size - size_)); });
     size_ = size;
   }
   Origin get(std::size_t i) const {
@@ -219,10 +213,7 @@ class SpawnList {
   }
   void set(std::size_t i, const Origin& origin) {
     const std::size_t s = segment_of(i);
-    SpawnSegment& segment = segments_[s];
-    bytes_ -= segment.bytes();
-    segment.set(i - starts_[s], origin);
-    bytes_ += segment.bytes();
+    changing(segments_[s], [&](SpawnSegment& segment) { segment.set(i - starts_[s], origin); });
   }
   // Puts the entries of `other` at the list's end, moving its segments.
   void append(SpawnList&& other) {
@@ -256,6 +247,14 @@ class SpawnList {
       starts_.push_back(0);
     }
     return segments_.back();
+  }
+  // A change to one segment, its size in bytes kept in bytes_: the first
+  // wide point widens the whole segment.
+  template <typename Change>
+  void changing(SpawnSegment& segment, Change change) {
+    bytes_ -= segment.bytes();
+    change(segment);
+    bytes_ += segment.bytes();
   }
   std::size_t segment_of(std::size_t i) const {
     return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
