@@ -144,6 +144,12 @@ void row(const char* map, const Result& r, const char* target, double megabytes 
   std::printf("\n");
 }
 
+// A row of runs of milliseconds, shown in them.
+void row_ms(const char* map, const Result& r, const char* target) {
+  std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", map, r.tool_s * 1e3, r.other_s * 1e3,
+              r.tool_s / r.other_s, target, mib(r.rss_kib));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,13 +226,10 @@ int main(int argc, char** argv) {
                 "spawns); the targets are the README's, section Speed:\n",
                 cores_shown, kSmallRounds, rounds, kHugeRounds);
     std::printf("%-34s %10s %10s %7s  %-8s %10s\n", "map", "tallymap", "against", "ratio", "target", "peak RSS");
-    Result small = compare(tool_on({"small"}), {{"wc", "-l", "small.map"}}, work, kSmallRounds);
-    std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, 3 KB, against wc -l", small.tool_s * 1e3,
-                small.other_s * 1e3, small.tool_s / small.other_s, "<= 1.3", mib(small.rss_kib));
-    Result floor_small = compare(tool_on({"small"}), {{small_floor, "small.map", "small.lev"}}, work, kSmallRounds);
-    std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", "small, against one durable write",
-                floor_small.tool_s * 1e3, floor_small.other_s * 1e3, floor_small.tool_s / floor_small.other_s,
-                "<= 1.1", mib(floor_small.rss_kib));
+    row_ms("small, 3 KB, against wc -l",
+           compare(tool_on({"small"}), {{"wc", "-l", "small.map"}}, work, kSmallRounds), "<= 1.3");
+    row_ms("small, against one durable write",
+           compare(tool_on({"small"}), {{small_floor, "small.map", "small.lev"}}, work, kSmallRounds), "<= 1.1");
     row("big, made from examples", compare(tool_on({"big"}), {{"wc", "-l", "big.map"}}, work, rounds), "<= 1.2",
         big_mb);
     row("the same, -j 1", compare(tool_on({"-j", "1", "big"}), {{"wc", "-l", "big.map"}}, work, rounds), "", big_mb);
