@@ -36,7 +36,7 @@ namespace {
 std::string report_of(const tallymap::TallyStore& store);
 
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false,
-                       bool draws = false) {
+                       bool draws = false, tallymap::MapReading reading = tallymap::MapReading::kInTurn) {
   tallymap::TallyStore store;
   store.counts_classes = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
@@ -55,7 +55,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
     store.line_feeds = tallymap::line_feeds_read(stream);
   } else {
-    if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes)) std::abort();
+    if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes, reading)) std::abort();
   }
   return report_of(store);
 }
@@ -157,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tiny = report_for(data, size, 3);
   if (whole != tiny) std::abort();  // the two line paths disagree
   if (whole != report_for(data, size, 4096, true)) std::abort();  // passing over quiet lines changed a count
+  if (whole != report_for(data, size, 64, false, false, tallymap::MapReading::kAhead)) std::abort();  // blocks read ahead
   if (whole.find(tallymap::kFormFeed) == std::string::npos) std::abort();
   check_matcher(data, size);
   // The fold differs from one thread: with the chunks scanned in turn,

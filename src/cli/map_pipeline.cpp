@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "cli/names.h"
 #include "read/compiled_geometry.h"
@@ -19,12 +20,19 @@ void tell_failure(MapJob& map) {
   map.error_line = failure_line(map.failure, map.failure_shown);
 }
 
+// The bytes that the scan reads: the map's, or its entity lump's; none
+// known ahead of a pipe's.
+std::optional<std::uint64_t> bytes_to_scan(const MapInput& input) {
+  if (input.compiled) return input.lump_end - input.lump_next;
+  if (input.file.size_known) return input.file.size;
+  return std::nullopt;
+}
+
 // The stream's block for a map read by one thread: no bigger than the map
 // (or its entity lump) and a byte to see its end, in whole pages, for a
 // small map's run spends much of its time making and clearing the block.
 std::size_t block_bytes_for(const MapInput& input) {
-  const std::uint64_t size = input.compiled ? input.lump_end - input.lump_next
-                                            : (input.file.size_known ? input.file.size : kDefaultMapBlockBytes);
+  const std::uint64_t size = bytes_to_scan(input).value_or(kDefaultMapBlockBytes);
   const std::uint64_t pages = (size + 1 + kPageBytes - 1) / kPageBytes;
   return static_cast<std::size_t>(std::min<std::uint64_t>(pages * kPageBytes, kDefaultMapBlockBytes));
 }
@@ -105,12 +113,15 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   store.keeps_entities = options.keeps_entities;
   store.draws_outlines = options.draws_outlines;
   // Map text of a size worth it is read in chunks on several threads,
-  // each where it stands; anything else in order, by one.
+  // each where it stands; anything else in order, by one, and read ahead
+  // of it on a thread of its own when it is of that size too.
   const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && file.size_known &&
                          file.size >= kThreadedScanBytes;
+  const MapReading reading =
+      bytes_to_scan(input).value_or(0) >= kThreadedScanBytes ? MapReading::kAhead : MapReading::kInTurn;
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
-                           : scan_map(read_map_input, &input, store, block_bytes_for(input));
+                           : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
   store.spawn_growth = {};
   if (!scanned) return map.fail(scanned.failure(), shown, path);
   count_for_game(store, choose_game(store, options.game));

@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "work/made_ahead.h"
 
 namespace tallymap {
 namespace {
@@ -64,11 +67,61 @@ void count_lines_to(MapStream& s, std::uint64_t offset) {
   s.lines_to = std::max(s.lines_to, to);
 }
 
+// Blocks read ahead of the scan, in whole: the reading thread waits when
+// they are all read and not yet taken, and is woken when half of them are.
+// Eight are 2 MiB, which the kernel copies in about 150 µs: time enough
+// for a thread that waits to be woken, on a machine that shares its cores.
+constexpr std::size_t kBlocksReadAhead = 8;
+
+// Sizes `block` for block_bytes of input. Its bytes are always initialised,
+// and only [pos, end) is ever taken as input.
+void size_block(BlockBytes& block, std::size_t block_bytes) {
+  if (block.storage.size() == block_bytes + kScanPadding + kPageBytes) return;
+  block.storage.assign(block_bytes + kScanPadding + kPageBytes, '\0');
+  auto address = reinterpret_cast<std::uintptr_t>(block.storage.data());
+  block.bytes = block.storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
+}
+
+}  // namespace
+
+struct ReadAhead {
+  struct Slot {
+    BlockBytes block;
+    Expected<std::size_t> got = std::size_t{0};  // what its read gave
+  };
+  explicit ReadAhead(const MapStream& s) : slots(kBlocksReadAhead) {
+    for (Slot& slot : slots) size_block(slot.block, s.block_bytes);
+    // The stream's fields are the scan's: the reading thread keeps copies
+    // of what it reads by.
+    maker.emplace(slots.size(), [this, read = s.read, context = s.context, size = s.block_bytes](std::size_t slot) {
+      Slot& made = slots[slot];
+      made.got = read(context, made.block.bytes, size);
+      return made.got && *made.got > 0;
+    });
+  }
+  std::vector<Slot> slots;
+  std::optional<MadeAhead> maker;  // last, so that its thread stops before the slots go
+};
+
+void ReadAheadDeleter::operator()(ReadAhead* ahead) const { delete ahead; }
+
+namespace {
+
+// The next bytes of the input in s.block: how many, 0 at its end.
+Expected<std::size_t> next_block(MapStream& s) {
+  if (!s.ahead) return s.read(s.context, s.block, s.block_bytes);
+  std::optional<std::size_t> slot = s.ahead->maker->take();
+  if (!slot) return std::size_t{0};
+  ReadAhead::Slot& taken = s.ahead->slots[*slot];
+  s.block = taken.block.bytes;
+  return taken.got;
+}
+
 bool refill(MapStream& s) {
   if (s.source_done) return false;
   if (s.counts_lines) count_lines_to(s, s.block_offset + s.end);
   s.block_offset += s.end;
-  Expected<std::size_t> n = s.read(s.context, s.block, s.block_bytes);
+  Expected<std::size_t> n = next_block(s);
   s.pos = 0;
   if (!n || *n == 0) {
     s.end = 0;
@@ -149,22 +202,27 @@ bool read_line_bytewise(MapStream& s, MapLine& line) {
 }  // namespace map_stream_detail
 
 void open_map_stream(MapStream& stream, MapReadFn read, void* context, const PairFilter& filter,
-                     std::size_t block_bytes) {
+                     std::size_t block_bytes, MapReading reading) {
+  stream.ahead.reset();  // its thread stopped, which read by the last source
   stream.read = read;
   stream.context = context;
   stream.block_bytes = std::max<std::size_t>(block_bytes, 1);
-  // Reopening with the same size keeps the block: its bytes are always
-  // initialised, and only [pos, end) is ever taken as input.
-  if (stream.block_storage.size() != stream.block_bytes + kScanPadding + kPageBytes) {
-    stream.block_storage.assign(stream.block_bytes + kScanPadding + kPageBytes, '\0');
-    auto address = reinterpret_cast<std::uintptr_t>(stream.block_storage.data());
-    stream.block = stream.block_storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
+  // Reopening with the same size keeps the block and the bits.
+  if (stream.special_bits.size() != stream.block_bytes / 64 + 2) {
     // A word of bits for every 64 bytes begun, which the marker writes,
     // and one to spare; the events seven more, for next_event.
     stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
     stream.event_bits.assign(stream.block_bytes / 64 + 9, 0);
   }
+  // Read ahead, nothing looks at the block until the first read: it is
+  // then empty.
+  if (reading == MapReading::kAhead) {
+    stream.ahead.reset(new ReadAhead(stream));
+  } else {
+    size_block(stream.own, stream.block_bytes);
+  }
+  stream.block = stream.own.bytes;
   stream.filter = &filter;
   stream.block_offset = 0;
   stream.counts_lines = false;

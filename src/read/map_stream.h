@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/failure.h"
@@ -29,14 +30,33 @@ constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 // how many, 0 at the end of the input.
 using MapReadFn = Expected<std::size_t> (*)(void* context, char* buffer, std::size_t size);
 
+// block_bytes + kScanPadding bytes for a block of the input, starting at a
+// page boundary: the kernel copies a read into a page-aligned buffer much
+// faster.
+struct BlockBytes {
+  char* bytes = nullptr;
+  std::vector<char> storage;
+};
+
+// Who reads a map's blocks: the thread that scans them, each in its turn,
+// or a thread of its own, which reads the next blocks while the scan
+// marks and takes one (map_stream.cpp). Reading ahead only waits on the
+// kernel's copy from the page cache or the disk; the scan stays on one
+// thread.
+enum class MapReading { kInTurn, kAhead };
+
+struct ReadAhead;
+struct ReadAheadDeleter {
+  void operator()(ReadAhead* ahead) const;
+};
+
 struct MapStream {
   MapReadFn read = nullptr;
   void* context = nullptr;
   std::size_t block_bytes = 0;
-  // block_bytes + kScanPadding bytes, starting at a page boundary: the
-  // kernel copies a read into a page-aligned buffer much faster.
-  char* block = nullptr;
-  std::vector<char> block_storage;
+  BlockBytes own;  // what the stream reads into in turn
+  std::unique_ptr<ReadAhead, ReadAheadDeleter> ahead;  // else the blocks read ahead
+  char* block = nullptr;  // the current block: own's, or one read ahead
   std::size_t pos = 0;
   std::size_t end = 0;
   bool source_done = false;  // the source said end or failed
@@ -83,9 +103,11 @@ struct MapLine {
 };
 
 // Lines that hold none of the filter's pairs are delivered with may_match
-// false. The filter must outlive the stream.
+// false. The filter must outlive the stream. Read ahead, `read` is called
+// on another thread, one call at a time, until the stream is reopened or
+// goes; `context` must outlive that.
 void open_map_stream(MapStream& stream, MapReadFn read, void* context, const PairFilter& filter,
-                     std::size_t block_bytes = kDefaultMapBlockBytes);
+                     std::size_t block_bytes = kDefaultMapBlockBytes, MapReading reading = MapReading::kInTurn);
 
 namespace map_stream_detail {
 bool read_line_bytewise(MapStream& s, MapLine& line);

@@ -530,9 +530,9 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   return map_stream_result(stream);
 }
 
-Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes) {
+Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes, MapReading reading) {
   MapStream stream;
-  open_map_stream(stream, read, context, kLineFilter, block_bytes);
+  open_map_stream(stream, read, context, kLineFilter, block_bytes, reading);
   ScanState state;
   return scan_lines(stream, state, store);
 }

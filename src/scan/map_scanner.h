@@ -15,7 +15,8 @@ namespace tallymap {
 // Reads the map from `read` (called with `context`) to its end, in blocks
 // of `block_bytes`, and counts into the store. A failure of the input ends
 // it: the store then holds part of the map.
-Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes = kDefaultMapBlockBytes);
+Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes = kDefaultMapBlockBytes,
+              MapReading reading = MapReading::kInTurn);
 
 // A compiled map's models in the picture of a store that keeps entities:
 // model 0 is the world's outline, and each entity that names a model by

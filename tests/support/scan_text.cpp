@@ -12,22 +12,22 @@
 
 namespace tallymap::testing {
 
-TallyStore scan_text(const std::string& text, std::size_t block_bytes) {
+TallyStore scan_text(const std::string& text, std::size_t block_bytes, MapReading reading) {
   TallyStore store;
   MemorySource source{text.data(), text.size()};
   // A source in memory has no read error unless it is asked for one.
-  (void)scan_map(read_memory_source, &source, store, block_bytes);
+  (void)scan_map(read_memory_source, &source, store, block_bytes, reading);
   // Then the map's game, as the tool counts it.
   count_for_game(store, choose_game(store, std::nullopt));
   return store;
 }
 
 std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_bytes,
-                                    std::size_t fail_at) {
+                                    std::size_t fail_at, MapReading reading) {
   MemorySource source{bytes.data(), bytes.size()};
   source.fail_at = fail_at;
   MapStream stream;
-  open_map_stream(stream, read_memory_source, &source, kLineFilter, block_bytes);
+  open_map_stream(stream, read_memory_source, &source, kLineFilter, block_bytes, reading);
   std::vector<std::string> lines;
   MapLine line;
   while (read_map_line(stream, line)) lines.emplace_back(line.text, line.size);

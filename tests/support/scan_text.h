@@ -14,13 +14,19 @@ namespace tallymap::testing {
 inline const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 64, 255, 256, 4096,
                                                      kDefaultMapBlockBytes};
 
+// Both ways of reading a map's blocks.
+inline constexpr MapReading kReadings[] = {MapReading::kInTurn, MapReading::kAhead};
+inline const char* reading_name(MapReading reading) { return reading == MapReading::kAhead ? "read ahead" : "in turn"; }
+
 // A store after a scan of `text`.
-TallyStore scan_text(const std::string& text, std::size_t block_bytes = kDefaultMapBlockBytes);
+TallyStore scan_text(const std::string& text, std::size_t block_bytes = kDefaultMapBlockBytes,
+                     MapReading reading = MapReading::kInTurn);
 
 // The lines read_map_line delivers for `bytes`, with a read error after
 // `fail_at` bytes when given.
 std::vector<std::string> read_lines(const std::string& bytes, std::size_t block_bytes,
-                                    std::size_t fail_at = static_cast<std::size_t>(-1));
+                                    std::size_t fail_at = static_cast<std::size_t>(-1),
+                                    MapReading reading = MapReading::kInTurn);
 
 // Filter buckets that pair line-end and event bytes too, besides letters,
 // so that the marks of a pair and of a line end meet.

@@ -37,7 +37,7 @@ struct Result {
 };
 
 // Scans `bytes` as a file that said it held `size_at_open` bytes.
-Result scan_file(Path path, const std::string& bytes, std::uint64_t size_at_open) {
+Result scan_file(Path path, const std::string& bytes, std::uint64_t size_at_open, MapReading reading) {
   MemorySource source{bytes.data(), bytes.size()};
   MapFile file{read_memory_source, read_memory_source_at, &source, true, size_at_open};
   if (path == Path::kLumpInOrder) file = MapFile{read_memory_source, read_no_offsets, &source, false, 0};
@@ -50,7 +50,7 @@ Result scan_file(Path path, const std::string& bytes, std::uint64_t size_at_open
   const MapKind kind = path == Path::kText ? MapKind::kByHeader : MapKind::kCompiled;
   Done opened = open_map_input(input, file, kind);
   if (!opened) return {false, failure_reason(opened.failure()), 0};
-  Done read = scan_map(read_map_input, &input, store, 64);
+  Done read = scan_map(read_map_input, &input, store, 64, reading);
   return {bool(read), read ? "" : failure_reason(read.failure()), store.last_deathmatch_index + 1};
 }
 
@@ -95,11 +95,14 @@ TEST_P(SizeTest, ReadsTheFileAsItWasOpened) {
   const std::string& original = *c.file;
   std::string now = c.change < 0 ? original.substr(0, original.size() - static_cast<std::size_t>(-c.change))
                                  : original + spawns(5).substr(0, static_cast<std::size_t>(c.change));
-  Result result = scan_file(c.path, now, original.size());
-  EXPECT_EQ(result.read, c.expected.read);
-  EXPECT_EQ(result.fault, c.expected.fault);
-  if (c.expected.read) {
-    EXPECT_EQ(result.deathmatch_spawns, c.expected.deathmatch_spawns);
+  for (MapReading reading : testing::kReadings) {
+    SCOPED_TRACE(testing::reading_name(reading));
+    Result result = scan_file(c.path, now, original.size(), reading);
+    EXPECT_EQ(result.read, c.expected.read);
+    EXPECT_EQ(result.fault, c.expected.fault);
+    if (c.expected.read) {
+      EXPECT_EQ(result.deathmatch_spawns, c.expected.deathmatch_spawns);
+    }
   }
 }
 

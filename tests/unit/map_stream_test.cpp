@@ -17,8 +17,12 @@ namespace tallymap {
 namespace {
 
 using testing::kBlockSizes;
+using testing::kReadings;
+using testing::reading_name;
 using testing::read_lines;
 using Lines = std::vector<std::string>;
+
+constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
 
 std::string x(std::size_t n) { return std::string(n, 'x'); }
 std::string bytes(const char* text, std::size_t n) { return std::string(text, n); }
@@ -63,8 +67,11 @@ class ReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadTest, DeliversTheLinesAtEveryBlockSize) {
   const ReadCase& c = GetParam();
-  for (std::size_t block : kBlockSizes) {
-    EXPECT_EQ(read_lines(c.input, block), c.lines) << "block " << block;
+  for (MapReading reading : kReadings) {
+    for (std::size_t block : kBlockSizes) {
+      EXPECT_EQ(read_lines(c.input, block, kNoFailure, reading), c.lines)
+          << "block " << block << ", " << reading_name(reading);
+    }
   }
 }
 
@@ -72,10 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Reading, ReadTest, ::testing::ValuesIn(kReadCases),
                          testing::title_name<::testing::TestParamInfo<ReadCase>>);
 
 TEST(ReadError, EndsTheInputAndDropsThePartialLine) {
-  for (std::size_t block : kBlockSizes) {
-    EXPECT_EQ(read_lines("a\nbc\nd\n", block, 3), Lines({"a"})) << block;
-    EXPECT_EQ(read_lines("a\nbc\nd\n", block, 5), Lines({"a", "bc"})) << block;
-    EXPECT_EQ(read_lines("a\nbc\nd\n", block, 0), Lines()) << block;
+  for (MapReading reading : kReadings) {
+    for (std::size_t block : kBlockSizes) {
+      SCOPED_TRACE(std::to_string(block) + ", " + reading_name(reading));
+      EXPECT_EQ(read_lines("a\nbc\nd\n", block, 3, reading), Lines({"a"}));
+      EXPECT_EQ(read_lines("a\nbc\nd\n", block, 5, reading), Lines({"a", "bc"}));
+      EXPECT_EQ(read_lines("a\nbc\nd\n", block, 0, reading), Lines());
+    }
   }
 }
 
@@ -86,28 +96,45 @@ TEST(ReadTest, AfterTheEndNoMoreLines) {
     std::string input;
     std::size_t fail_at;
   } const cases[] = {
-      {"a\x1a", static_cast<std::size_t>(-1)},
-      {"a\n\x1a" "b\n", static_cast<std::size_t>(-1)},
-      {"a\n\x1a" "b\n\x1a" "c\n", static_cast<std::size_t>(-1)},
+      {"a\x1a", kNoFailure},
+      {"a\n\x1a" "b\n", kNoFailure},
+      {"a\n\x1a" "b\n\x1a" "c\n", kNoFailure},
       {"a\nb\nc\n", 3},
   };
   for (const auto& c : cases) {
     for (std::size_t block : kBlockSizes) {
-      MemorySource source{c.input.data(), c.input.size()};
-      source.fail_at = c.fail_at;
-      MapStream stream;
-      open_map_stream(stream, read_memory_source, &source, kLineFilter, block);
-      MapLine line;
-      ASSERT_TRUE(read_map_line(stream, line));
-      EXPECT_EQ(std::string(line.text, line.size), "a");
-      for (int again = 0; again < 3; ++again) {
-        EXPECT_FALSE(read_map_line(stream, line)) << "block " << block << " read " << again;
+      for (MapReading reading : kReadings) {
+        MemorySource source{c.input.data(), c.input.size()};
+        source.fail_at = c.fail_at;
+        MapStream stream;
+        open_map_stream(stream, read_memory_source, &source, kLineFilter, block, reading);
+        MapLine line;
+        ASSERT_TRUE(read_map_line(stream, line));
+        EXPECT_EQ(std::string(line.text, line.size), "a");
+        for (int again = 0; again < 3; ++again) {
+          EXPECT_FALSE(read_map_line(stream, line))
+              << "block " << block << " read " << again << ", " << reading_name(reading);
+        }
+        EXPECT_EQ(!map_stream_result(stream), c.fail_at == 3);
       }
-      EXPECT_EQ(!map_stream_result(stream), c.fail_at == 3);
     }
   }
 }
 
+TEST(ReadAhead, GivesTheLinesAndTheFailureOfReadingInTurn) {
+  // Random bytes with every special byte, in blocks small enough that the
+  // scan takes many blocks while the reading thread reads the next ones: a
+  // block read again while the scan still held its lines would show here.
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const std::string bytes = testing::random_map_bytes(seed, 20000);
+    for (std::size_t fail_at : {kNoFailure, std::size_t{seed * 1499}}) {
+      for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{4096}}) {
+        EXPECT_EQ(read_lines(bytes, block, fail_at, MapReading::kAhead), read_lines(bytes, block, fail_at))
+            << "seed " << seed << " block " << block << " fail at " << fail_at;
+      }
+    }
+  }
+}
 
 // Whether a pair of one of `buckets` starts at text[i]: as the buckets say,
 // not as the marker's tables do.

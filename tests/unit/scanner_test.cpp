@@ -536,7 +536,10 @@ TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
       ScanState state;
       MapLine line;
       while (read_map_line(stream, line)) scan_line(state, line, every_line);
-      ASSERT_EQ(describe(scan_text(map, block)), describe(every_line)) << "round " << round << " block " << block;
+      for (MapReading reading : testing::kReadings) {
+        ASSERT_EQ(describe(scan_text(map, block, reading)), describe(every_line))
+            << "round " << round << " block " << block << ", " << testing::reading_name(reading);
+      }
     }
   }
 }
