@@ -19,7 +19,7 @@ constexpr int kReadFailed = -2;
 // looked for from the end.
 void count_line_feeds(MapStream& s, std::size_t from, std::size_t to) {
   if (from < to) {
-    const std::uint64_t* bits = s.special_bits;
+    const std::uint64_t* bits = s.special_bits.data();
     const unsigned char* block = reinterpret_cast<const unsigned char*>(s.block);
     const std::size_t first = from >> 6, last = (to - 1) >> 6;
     const std::uint64_t first_mask = ~std::uint64_t{0} << (from & 63);
@@ -69,58 +69,33 @@ void count_lines_to(MapStream& s, std::uint64_t offset) {
 
 // Blocks read ahead of the scan, in whole: the reading thread waits when
 // they are all read and not yet taken, and is woken when half of them are.
-// Eight are 2 MiB of map, which the kernel copies and the marker marks in
-// about 200 µs: time enough for a thread that waits to be woken, on a
-// machine that shares its cores.
+// Eight are 2 MiB, which the kernel copies in about 150 µs: time enough
+// for a thread that waits to be woken, on a machine that shares its cores.
 constexpr std::size_t kBlocksReadAhead = 8;
 
 // Sizes `block` for block_bytes of input. Its bytes are always initialised,
 // and only [pos, end) is ever taken as input.
-void size_block(MarkedBlock& block, std::size_t block_bytes) {
+void size_block(BlockBytes& block, std::size_t block_bytes) {
   if (block.storage.size() == block_bytes + kScanPadding + kPageBytes) return;
   block.storage.assign(block_bytes + kScanPadding + kPageBytes, '\0');
   auto address = reinterpret_cast<std::uintptr_t>(block.storage.data());
   block.bytes = block.storage.data() + (kPageBytes - address % kPageBytes) % kPageBytes;
-  // A word of bits for every 64 bytes begun, which the marker writes, and
-  // one to spare; the events seven more, for next_event.
-  block.special_bits.assign(block_bytes / 64 + 2, 0);
-  block.pair_bits.assign(block_bytes / 64 + 2, 0);
-  block.event_bits.assign(block_bytes / 64 + 9, 0);
-}
-
-// Reads the next bytes of the input into `block` and marks them: how many,
-// 0 at the input's end.
-Expected<std::size_t> read_block(MapReadFn read, void* context, const PairFilter& filter, std::size_t block_bytes,
-                                 MarkedBlock& block) {
-  Expected<std::size_t> n = read(context, block.bytes, block_bytes);
-  if (n && *n > 0) {
-    mark_bytes(block.bytes, *n, filter, block.special_bits.data(), block.pair_bits.data(), block.event_bits.data());
-  }
-  return n;
-}
-
-void point_at(MapStream& s, MarkedBlock& block) {
-  s.block = block.bytes;
-  s.special_bits = block.special_bits.data();
-  s.pair_bits = block.pair_bits.data();
-  s.event_bits = block.event_bits.data();
 }
 
 }  // namespace
 
 struct ReadAhead {
   struct Slot {
-    MarkedBlock block;
+    BlockBytes block;
     Expected<std::size_t> got = std::size_t{0};  // what its read gave
   };
   explicit ReadAhead(const MapStream& s) : slots(kBlocksReadAhead) {
     for (Slot& slot : slots) size_block(slot.block, s.block_bytes);
     // The stream's fields are the scan's: the reading thread keeps copies
-    // of what it reads and marks by.
-    maker.emplace(slots.size(), [this, read = s.read, context = s.context, filter = s.filter,
-                                 size = s.block_bytes](std::size_t slot) {
+    // of what it reads by.
+    maker.emplace(slots.size(), [this, read = s.read, context = s.context, size = s.block_bytes](std::size_t slot) {
       Slot& made = slots[slot];
-      made.got = read_block(read, context, *filter, size, made.block);
+      made.got = read(context, made.block.bytes, size);
       return made.got && *made.got > 0;
     });
   }
@@ -132,14 +107,13 @@ void ReadAheadDeleter::operator()(ReadAhead* ahead) const { delete ahead; }
 
 namespace {
 
-// The next bytes of the input, marked, as the current block: how many, 0
-// at its end.
+// The next bytes of the input in s.block: how many, 0 at its end.
 Expected<std::size_t> next_block(MapStream& s) {
-  if (!s.ahead) return read_block(s.read, s.context, *s.filter, s.block_bytes, s.own);
+  if (!s.ahead) return s.read(s.context, s.block, s.block_bytes);
   std::optional<std::size_t> slot = s.ahead->maker->take();
   if (!slot) return std::size_t{0};
   ReadAhead::Slot& taken = s.ahead->slots[*slot];
-  point_at(s, taken.block);
+  s.block = taken.block.bytes;
   return taken.got;
 }
 
@@ -156,6 +130,7 @@ bool refill(MapStream& s) {
     return false;
   }
   s.end = *n;
+  mark_bytes(s.block, s.end, *s.filter, s.special_bits.data(), s.pair_bits.data(), s.event_bits.data());
   if (s.counts_lines) {
     s.block_has_others = false;
     for (unsigned char other : kSpecialBytes) {
@@ -231,18 +206,24 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
   stream.ahead.reset();  // its thread stopped, which read by the last source
   stream.read = read;
   stream.context = context;
-  stream.filter = &filter;
   stream.block_bytes = std::max<std::size_t>(block_bytes, 1);
-  // Reopening with the same size keeps the block. Read ahead, nothing
-  // looks at the current block until the first read: it is then empty.
+  // Reopening with the same size keeps the block and the bits.
+  if (stream.special_bits.size() != stream.block_bytes / 64 + 2) {
+    // A word of bits for every 64 bytes begun, which the marker writes,
+    // and one to spare; the events seven more, for next_event.
+    stream.special_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.pair_bits.assign(stream.block_bytes / 64 + 2, 0);
+    stream.event_bits.assign(stream.block_bytes / 64 + 9, 0);
+  }
+  // Read ahead, nothing looks at the block until the first read: it is
+  // then empty.
   if (reading == MapReading::kAhead) {
     stream.ahead.reset(new ReadAhead(stream));
-    stream.block = nullptr;
-    stream.special_bits = stream.pair_bits = stream.event_bits = nullptr;
   } else {
     size_block(stream.own, stream.block_bytes);
-    point_at(stream, stream.own);
   }
+  stream.block = stream.own.bytes;
+  stream.filter = &filter;
   stream.block_offset = 0;
   stream.counts_lines = false;
   stream.lines_to = stream.line_feeds = stream.line_start = 0;
@@ -258,7 +239,7 @@ void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
   // LF (a lone CR, a Ctrl-Z and a NUL are events), so the lines passed over
   // are exactly those that read_map_line would deliver.
   std::size_t event = next_event(s, s.pos, s.end);
-  std::size_t last_end = last_bit(s.special_bits, s.pos, event);
+  std::size_t last_end = last_bit(s.special_bits.data(), s.pos, event);
   std::size_t start = last_end < event ? last_end + 1 : s.pos;
   // A longer line comes in pieces of kMaxLineChars; those before the event
   // are passed over too.

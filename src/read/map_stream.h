@@ -30,21 +30,19 @@ constexpr std::size_t kLineBitWords = (kMaxLineChars + 63) / 64;
 // how many, 0 at the end of the input.
 using MapReadFn = Expected<std::size_t> (*)(void* context, char* buffer, std::size_t size);
 
-// A block of the input and its marks (read/byte_marks.h), with the byte
-// pairs that make a line worth a closer look.
-struct MarkedBlock {
-  // block_bytes + kScanPadding bytes, starting at a page boundary: the
-  // kernel copies a read into a page-aligned buffer much faster.
+// block_bytes + kScanPadding bytes for a block of the input, starting at a
+// page boundary: the kernel copies a read into a page-aligned buffer much
+// faster.
+struct BlockBytes {
   char* bytes = nullptr;
   std::vector<char> storage;
-  std::vector<std::uint64_t> special_bits;
-  std::vector<std::uint64_t> pair_bits;
-  std::vector<std::uint64_t> event_bits;
 };
 
-// Who reads and marks a map's blocks: the thread that scans them, each in
-// its turn, or a thread of its own, which reads and marks the next blocks
-// while the scan takes one (map_stream.cpp). The scan stays on one thread.
+// Who reads a map's blocks: the thread that scans them, each in its turn,
+// or a thread of its own, which reads the next blocks while the scan
+// marks and takes one (map_stream.cpp). Reading ahead only waits on the
+// kernel's copy from the page cache or the disk; the scan stays on one
+// thread.
 enum class MapReading { kInTurn, kAhead };
 
 struct ReadAhead;
@@ -56,19 +54,20 @@ struct MapStream {
   MapReadFn read = nullptr;
   void* context = nullptr;
   std::size_t block_bytes = 0;
-  MarkedBlock own;  // what the stream reads into in turn
+  BlockBytes own;  // what the stream reads into in turn
   std::unique_ptr<ReadAhead, ReadAheadDeleter> ahead;  // else the blocks read ahead
-  // The current block, own's or one read ahead, and its marks.
-  char* block = nullptr;
-  std::uint64_t* special_bits = nullptr;
-  std::uint64_t* pair_bits = nullptr;
-  std::uint64_t* event_bits = nullptr;
+  char* block = nullptr;  // the current block: own's, or one read ahead
   std::size_t pos = 0;
   std::size_t end = 0;
   bool source_done = false;  // the source said end or failed
   Failure failure;           // why it failed
   bool ended = false;  // the input has ended; no further line
   bool ended_by_mark = false;  // by a Ctrl-Z at a line's start, not at the end
+  // Marks of the current block (read/byte_marks.h), and the byte pairs
+  // that make a line worth a closer look.
+  std::vector<std::uint64_t> special_bits;
+  std::vector<std::uint64_t> pair_bits;
+  std::vector<std::uint64_t> event_bits;
   const PairFilter* filter = nullptr;
   // A line that had to be copied, and its pair marks.
   char line[kMaxLineChars + kScanPadding] = {};
@@ -121,7 +120,7 @@ bool read_line_bytewise(MapStream& s, MapLine& line);
 // readable seven words past the word of `limit`.
 inline std::size_t next_event(const MapStream& s, std::size_t from, std::size_t limit) {
   if (from >= limit) return limit;
-  const std::uint64_t* const bits = s.event_bits;
+  const std::uint64_t* const bits = s.event_bits.data();
   std::size_t w = from >> 6;
   std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from & 63));
   if (word == 0) {
@@ -140,7 +139,7 @@ inline std::size_t next_event(const MapStream& s, std::size_t from, std::size_t 
 
 // The first special byte at or after `from`, or `limit`.
 inline std::size_t next_special(const MapStream& s, std::size_t from, std::size_t limit) {
-  return next_bit(s.special_bits, from, limit);
+  return next_bit(s.special_bits.data(), from, limit);
 }
 
 inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapLine& line, bool continues = false) {
@@ -148,7 +147,7 @@ inline bool take_in_place(MapStream& s, std::size_t size, std::size_t next, MapL
   line.offset = s.block_offset + s.pos;
   line.size = size;
   line.continues = continues;
-  line.pair_bits = s.pair_bits;
+  line.pair_bits = s.pair_bits.data();
   line.pair_bits_offset = s.pos;
   // A pair counts when both of its bytes are in the line.
   line.may_match = size >= 2 && any_bit(line.pair_bits, s.pos, size - 1);
@@ -248,15 +247,15 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
     }
     if (first != '"') break;
     const std::size_t window = e + std::min(end - e, kMaxLineChars);
-    const std::size_t k = next_bit(s.special_bits, e, window);
+    const std::size_t k = next_bit(s.special_bits.data(), e, window);
     if (k >= window) break;
     const std::size_t next = map_stream_detail::after_line_end(b, k, end);
     if (next == 0) break;
     const std::size_t size = k - e;
-    if (!(size >= 2 && any_bit(s.pair_bits, e, size - 1))) {
+    if (!(size >= 2 && any_bit(s.pair_bits.data(), e, size - 1))) {
       // With no pair in the line, its events are its quotes and braces:
       // the next one is where its key ends, when it is a quote.
-      std::size_t key_end = next_bit(s.event_bits, e + 1, k);
+      std::size_t key_end = next_bit(s.event_bits.data(), e + 1, k);
       if (key_end < k && b[key_end] != '"') key_end = find_byte(b, key_end, k, '"');
       if (passes(b + e, size, key_end - e)) {
         pos = next;
