@@ -29,6 +29,10 @@ struct MapOptions {
   bool entities_to_take = false;    // --html: kept for the outputs' turn
   bool quiet = false;               // no processing line: --check
   int jobs = 1;                     // threads for the map's own work
+  // A map of a size worth it that one thread scans is read ahead of the
+  // scan on a thread of its own; not so the maps on threads, which keep
+  // the cores busy and would each hold blocks read ahead.
+  bool reads_ahead = true;
   // Shared by the maps on threads: what their spawn points may hold.
   OrderedBudget* spawn_budget = nullptr;
 };

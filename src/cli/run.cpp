@@ -95,7 +95,10 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
                   const std::vector<Sink*>& sinks, RunTally& tally) {
   const bool on_threads = options.jobs > 1 && arguments.size() > 1;
   MapOptions map_options = options;
-  if (on_threads) map_options.jobs = 1;
+  if (on_threads) {
+    map_options.jobs = 1;
+    map_options.reads_ahead = false;
+  }
   const RunFiles seen_by_threads = files_for_threads(run);
   struct Handled {
     std::unique_ptr<MapJob> map;
