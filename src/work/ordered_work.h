@@ -1,8 +1,8 @@
 // Ordered work on threads: items 0 to count - 1 are produced on a few
 // threads, each by whichever thread claims it first, and consumed on the
-// calling thread in their order. It is the one place in the program that
-// starts threads: a big map's chunks, a run's maps and a long spawn list's
-// pieces all go through it.
+// calling thread in their order. With made_ahead.h, the only place in the
+// program that starts threads: a big map's chunks, a run's maps and a long
+// spawn list's pieces all go through it.
 #pragma once
 
 #include <cstddef>
