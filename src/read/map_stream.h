@@ -247,7 +247,7 @@ inline bool walk_lines(MapStream& s, OnBrace on_brace, Passes passes, MapLine& l
     }
     if (first != '"') break;
     const std::size_t window = e + std::min(end - e, kMaxLineChars);
-    const std::size_t k = next_bit(s.special_bits.data(), e, window);
+    const std::size_t k = map_stream_detail::next_special(s, e, window);
     if (k >= window) break;
     const std::size_t next = map_stream_detail::after_line_end(b, k, end);
     if (next == 0) break;
