@@ -116,11 +116,9 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   // each where it stands; anything else in order, by one, and read ahead
   // of it on a thread of its own when it is of that size too and the run
   // has no other map on threads.
-  const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && file.size_known &&
-                         file.size >= kThreadedScanBytes;
-  const MapReading reading = options.reads_ahead && bytes_to_scan(input).value_or(0) >= kThreadedScanBytes
-                                 ? MapReading::kAhead
-                                 : MapReading::kInTurn;
+  const bool worth_threads = bytes_to_scan(input).value_or(0) >= kThreadedScanBytes;
+  const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && worth_threads;
+  const MapReading reading = options.reads_ahead && worth_threads ? MapReading::kAhead : MapReading::kInTurn;
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
                            : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
