@@ -38,7 +38,7 @@ Done write_output_file(void* context, const char* data, std::size_t size) {
 
 Done sync_output_file(OutputFile& file) {
   // In place: a device has nothing to sync, and its close tells the rest.
-  Done synced = file.mode == OutputMode::kReplaced ? system::sync_to_disk(file.fd.get()) : Done();
+  Done synced = file.mode == OutputMode::kReplaced ? system::sync_to_disk(file) : Done();
   Done closed = close_now(file.fd, FailureCode::kOutputNotWritten);
   return synced ? closed : synced;
 }

@@ -2,7 +2,8 @@
 // gets there without ever losing a file.
 //
 // The output is written to a new temporary file beside the file it
-// replaces, and renamed over it only once it is whole and on the disk. So a
+// replaces, and renamed over it only once it is whole and on the disk.
+// Where the system can, the file has no name until it is on the disk. So a
 // full disk, a read error, Ctrl-C, a kill or a power cut leaves the old
 // file as it was, and two runs that write one name leave one whole file. A
 // name that is a symbolic link is followed where the kernel would follow
@@ -38,7 +39,9 @@ struct OutputFile {
   Descriptor fd;
   OutputMode mode = OutputMode::kReplaced;
   std::string target;     // the file the output replaces, links followed
-  std::string temporary;  // kReplaced: the file being written, until it is placed
+  // kReplaced: the temporary file's name, until it is placed; empty while
+  // the file has none (made unnamed, it is named once it is synced).
+  std::string temporary;
   std::size_t written = 0;          // bytes written so far
   std::size_t written_back_to = 0;  // where the last write-back started
   // The file that now holds the output: the temporary file, which the
@@ -92,8 +95,9 @@ Expected<std::size_t> write_some(int fd, const char* data, std::size_t size);
 // big file already there. Where the system has no such call it does
 // nothing, and the sync does all of it.
 void start_write_back(int fd, std::size_t offset, std::size_t size);
-// Flushes the file to the disk.
-Done sync_to_disk(int fd);
+// Flushes the file to the disk; an unnamed file then gets its temporary
+// name.
+Done sync_to_disk(OutputFile& file);
 // Renames the temporary file over the target, at once.
 Done replace(const std::string& temporary, const std::string& target);
 // The temporary file is done with: removed when `remove`, and no longer

@@ -2,6 +2,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(O_TMPFILE)
+#include <sys/random.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +16,7 @@
 
 #include "os/files.h"
 #include "os/output_file.h"
+#include "os/output_file_internal.h"
 
 namespace tallymap {
 namespace {
@@ -26,6 +30,11 @@ constexpr int kMaxLinkHops = 40;
 // that keeps changing is being swapped on purpose, and is refused.
 constexpr int kOpenAttempts = 8;
 constexpr char kTemporaryTail[] = ".tmp-XXXXXX";
+constexpr std::size_t kRandomTail = 6;  // the X's
+// How many random names a synced unnamed file tries before it gives up:
+// each is taken only if no file holds it, and 62^6 of them make a clash
+// rare; a folder where they keep clashing is being filled on purpose.
+constexpr int kNameAttempts = 100;
 
 // The temporary files that a signal must remove: every report in flight
 // on the run's threads, and the data output's. A slot is taken and given
@@ -149,6 +158,26 @@ struct FileChange {
   FileChange& operator=(const FileChange&) = delete;
 };
 
+// A temporary file's name in a slot, for the handler; called inside a
+// FileChange. The slot holds the string's own characters, so the name
+// must not change until it is forgotten again.
+void remember_temporary(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
+  for (std::atomic<const char*>& slot : g_temporaries) {
+    if (slot.load() == nullptr) {
+      slot.store(path.c_str());
+      return;
+    }
+  }
+}
+
+void forget_temporary(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
+  for (std::atomic<const char*>& slot : g_temporaries) {
+    if (slot.load() == path.c_str()) slot.store(nullptr);
+  }
+}
+
 // The directory part of a path, up to and including its last separator.
 std::string directory_of(const std::string& path) { return path.substr(0, path_component_start(path)); }
 
@@ -251,6 +280,68 @@ Done probe_output(const std::string& name, const std::vector<KeptOff>& kept_off,
   return {};
 }
 
+#if defined(O_TMPFILE)
+// Linux makes a file without a name (O_TMPFILE) and gives it one later
+// through /proc/self/fd. Such a file needs no removing until it is named:
+// an interruption, a kill or a power cut before that leaves nothing. And
+// its sync writes only the file: ext4 syncs the folder as well for a file
+// that was created with a name, which made each sync of a run over many
+// maps wait on the other maps' creates and renames (README, Speed).
+std::atomic<bool> g_unnamed_files{true};
+
+bool unnamed_files_work() {
+  static const bool proc_mounted = ::access("/proc/self/fd", X_OK) == 0;
+  return proc_mounted && g_unnamed_files.load();
+}
+
+// A new file without a name in `directory`, or none where the file system
+// or the kernel makes no such file: the named way is then taken.
+Descriptor make_unnamed_file(const std::string& directory) {
+  if (!unnamed_files_work()) return Descriptor{};
+  return Descriptor(::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+}
+
+// Random letters and digits for the tail of a temporary name, as mkostemp
+// would choose them. A counter stands in where the kernel gives no random
+// bytes: the link below refuses a name that is taken, so only a clash
+// costs, never a file.
+void fill_random_tail(std::string& name) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned long long> counter{0};
+  unsigned long long bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    bits = (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ static_cast<unsigned long long>(::getpid());
+  }
+  for (std::size_t i = name.size() - kRandomTail; i < name.size(); ++i) {
+    name[i] = kLetters[bits % (sizeof kLetters - 1)];
+    bits /= sizeof kLetters - 1;
+  }
+}
+
+// Gives a synced unnamed file its temporary name beside the target, from
+// which it is renamed into place: a link cannot replace a file, a rename
+// can. The name is in a slot from before the link, so an interruption
+// that comes once it is made removes it.
+Done name_unnamed_file(OutputFile& file) {
+  const std::string link_to = "/proc/self/fd/" + std::to_string(file.fd.get());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    FileChange change;
+    file.temporary = temporary_name(file.target);
+    fill_random_tail(file.temporary);
+    remember_temporary(file.temporary);
+    if (::linkat(AT_FDCWD, link_to.c_str(), AT_FDCWD, file.temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+    const int error = errno;
+    forget_temporary(file.temporary);
+    file.temporary.clear();
+    if (error != EEXIST) return Failure(FailureCode::kOutputNotWritten, error);
+  }
+  return Failure(FailureCode::kOutputNotWritten, EEXIST);
+}
+#else
+Descriptor make_unnamed_file(const std::string&) { return Descriptor{}; }
+Done name_unnamed_file(OutputFile&) { return Failure(FailureCode::kOutputNotWritten, ENOTSUP); }
+#endif
+
 }  // namespace
 
 Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_off, OutputFile& file) {
@@ -265,21 +356,16 @@ Done open_output_file(const std::string& name, const std::vector<KeptOff>& kept_
   if (file.mode == OutputMode::kInPlace) return {};
 
   install_cleanup_handlers();
-  FileChange change;
-  std::string temporary = temporary_name(file.target);
-  Descriptor fd(::mkostemp(&temporary[0], O_CLOEXEC));
-  if (!fd.valid()) return Failure(FailureCode::kOutputNotOpened, errno);
   file.mode = OutputMode::kReplaced;
-  file.fd = std::move(fd);
-  file.temporary = temporary;
-  {
-    std::lock_guard<std::mutex> lock(g_temporaries_mutex);
-    for (std::atomic<const char*>& slot : g_temporaries) {
-      if (slot.load() == nullptr) {
-        slot.store(file.temporary.c_str());
-        break;
-      }
-    }
+  file.fd = make_unnamed_file(directory_of(file.target));
+  if (!file.fd.valid()) {
+    FileChange change;
+    std::string temporary = temporary_name(file.target);
+    Descriptor fd(::mkostemp(&temporary[0], O_CLOEXEC));
+    if (!fd.valid()) return Failure(FailureCode::kOutputNotOpened, errno);
+    file.fd = std::move(fd);
+    file.temporary = temporary;
+    remember_temporary(file.temporary);
   }
   if (Expected<FileIdentity> identity = identify_file(file.fd)) file.identity = *identity;
   // The replacement keeps the old file's owner, group and permission
@@ -313,8 +399,9 @@ void start_write_back(int fd, std::size_t offset, std::size_t size) {
 #endif
 }
 
-Done sync_to_disk(int fd) {
-  if (::fsync(fd) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
+Done sync_to_disk(OutputFile& file) {
+  if (::fsync(file.fd.get()) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
+  if (file.temporary.empty()) return name_unnamed_file(file);
   return {};
 }
 
@@ -327,10 +414,17 @@ Done replace(const std::string& temporary, const std::string& target) {
 void release_temporary(const std::string& temporary, bool remove) {
   FileChange change;
   if (remove) ::unlink(temporary.c_str());
-  std::lock_guard<std::mutex> lock(g_temporaries_mutex);
-  for (std::atomic<const char*>& slot : g_temporaries) {
-    if (slot.load() == temporary.c_str()) slot.store(nullptr);
-  }
+  forget_temporary(temporary);
+}
+
+bool makes_unnamed_files(bool wanted) {
+#if defined(O_TMPFILE)
+  g_unnamed_files.store(wanted);
+  return unnamed_files_work();
+#else
+  (void)wanted;
+  return false;
+#endif
 }
 
 }  // namespace output_file_system

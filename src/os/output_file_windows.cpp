@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/output_file.h"
+#include "os/output_file_internal.h"
 #include "os/windows_handles.h"
 #include "os/windows_text.h"
 
@@ -191,8 +192,8 @@ Expected<std::size_t> write_some(int fd, const char* data, std::size_t size) {
 
 void start_write_back(int, std::size_t, std::size_t) {}  // FlushFileBuffers waits; nothing starts it early
 
-Done sync_to_disk(int fd) {  // FlushFileBuffers
-  if (_commit(fd) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
+Done sync_to_disk(OutputFile& file) {  // FlushFileBuffers
+  if (_commit(file.fd.get()) != 0) return Failure(FailureCode::kOutputNotWritten, errno);
   return {};
 }
 
@@ -218,6 +219,8 @@ void release_temporary(const std::string& temporary, bool remove) {
   forget_temporary(path);
   if (remove) DeleteFileW(path.c_str());
 }
+
+bool makes_unnamed_files(bool) { return false; }  // every file is made with its name
 
 }  // namespace output_file_system
 }  // namespace tallymap

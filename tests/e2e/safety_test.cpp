@@ -317,29 +317,30 @@ TEST(Failures, AReadErrorIsNoEndOfMap) {
 
 #if !defined(_WIN32)  // POSIX signals; a FIFO as the map
 
+// Feeds a FIFO map the start of a map many times a pipe's buffer (64 KiB
+// on Linux): the write returns once the tool has read all but that much,
+// so it is then part way through the map, its outputs open.
+bool feed_part_way(int feed) {
+  const std::string part = spawn_map(10000);
+  return ::write(feed, part.data(), part.size()) == static_cast<ssize_t>(part.size());
+}
+
 class SignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
+TEST_P(SignalTest, LeavesTheOldReportAloneAndDiesOfTheSignal) {
   const int signal_number = GetParam();
   ScratchDir dir;
   ASSERT_EQ(::mkfifo((dir / "fault.map").c_str(), 0600), 0);
   write_file(dir / "fault.lev", kOldReport);
 
   // The map is a FIFO fed by the test: the tool is part way through it for
-  // as long as the test wants.
+  // as long as the test wants. The part is many times a pipe's buffer, so
+  // the write returns only once the tool has read most of it, with its
+  // report open.
   auto running = testing::start_program(kBinary, {"fault"}, dir.path());
   int feed = ::open((dir / "fault.map").c_str(), O_WRONLY);
   ASSERT_GE(feed, 0);
-  std::string part = spawn_map(100);
-  ASSERT_EQ(::write(feed, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-  bool temporary_seen = false;
-  for (int wait = 0; wait < 1000 && !temporary_seen; ++wait) {
-    for (const std::string& name : list_dir(dir.path())) {
-      temporary_seen = temporary_seen || name.rfind("fault.lev.tmp-", 0) == 0;
-    }
-    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(temporary_seen) << "the report is written to a temporary file beside it";
+  ASSERT_TRUE(feed_part_way(feed));
   ::kill(static_cast<pid_t>(running.pid), signal_number);
   auto result = testing::finish_program(running);
   ::close(feed);
@@ -349,28 +350,20 @@ TEST_P(SignalTest, RemovesTheTemporaryFileAndDiesOfTheSignal) {
   EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"fault.lev", "fault.map"}));
 }
 
-// Maps handled on threads at once, and the data output: every temporary
-// file in flight goes.
-TEST(Signals, RemoveEveryTemporaryFileInFlight) {
+// Maps handled on threads at once, and the data output: no file of any of
+// them is left.
+TEST(Signals, LeaveNoFileOfTheOutputsInFlight) {
   ScratchDir dir;
   const std::vector<std::string> maps = {"a", "b", "c"};
   for (const std::string& map : maps) ASSERT_EQ(::mkfifo((dir / (map + ".map")).c_str(), 0600), 0);
   write_file(dir / "out.json", "{}\n");
   auto running = testing::start_program(kBinary, {"-j", "4", "--json", "out.json", "a", "b", "c"}, dir.path());
   std::vector<int> feeds;
-  std::string part = spawn_map(100);
   for (const std::string& map : maps) {
     feeds.push_back(::open((dir / (map + ".map")).c_str(), O_WRONLY));
     ASSERT_GE(feeds.back(), 0);
-    ASSERT_EQ(::write(feeds.back(), part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    ASSERT_TRUE(feed_part_way(feeds.back())) << map;
   }
-  std::size_t temporaries = 0;
-  for (int wait = 0; wait < 1000 && temporaries < 4; ++wait) {
-    temporaries = 0;
-    for (const std::string& name : list_dir(dir.path())) temporaries += name.find(".tmp-") != std::string::npos;
-    if (temporaries < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(temporaries, 4u) << "three reports and the document in flight";
   ::kill(static_cast<pid_t>(running.pid), SIGTERM);
   auto result = testing::finish_program(running);
   for (int feed : feeds) ::close(feed);
@@ -433,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ManyMapsSignalTest, ::testing::Values(SIGINT, 
                            return "SIG" + name;
                          });
 
-// Every signal that ends the process removes the file; these end it
+// Every signal that ends the process leaves the old report; these end it
 // without a core dump, which would land beside the map.
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM),
