@@ -14,8 +14,10 @@
 //   - 16 maps of a million spawn points each in one run on 16 threads, for
 //     its peak memory;
 //   - each folder given: all its maps in one run, against the floor of
-//     writing their reports with as many writers as the tool syncs at once
-//     (write_floor.c).
+//     writing their reports with four writers, each file made with its
+//     name (write_floor.c), and against the floor of making them unnamed
+//     with as many writers as the tool syncs at once, as the tool makes
+//     them on Linux.
 // `grep -c -F` with every table text is shown beside the big map, as the
 // plain way to look for the same names.
 // Any further map file gets five rows: default threads and one, against
@@ -160,8 +162,9 @@ int main(int argc, char** argv) {
   std::string tool = argv[1], examples = argv[2], work = argv[3];
   // The floors, beside this program, by whole paths: the folder rows run
   // in the folder. One durable write of a small map's report, and the
-  // reports of a folder written by as many writers as the tool syncs at
-  // once.
+  // reports of a folder written by four writers (where files made with
+  // their names stopped gaining, README, Speed), or made unnamed by as
+  // many writers as the tool syncs at once.
   char* runner = realpath(argv[0], nullptr);
   const std::string beside = runner == nullptr ? "" : std::string(runner).substr(0, std::string(runner).rfind('/') + 1);
   std::free(runner);
@@ -208,7 +211,8 @@ int main(int argc, char** argv) {
     args.insert(args.begin(), tool);
     return args;
   };
-  const std::string writers = std::to_string(tallymap::kSyncsAtOnce);
+  const std::string named_writers = "4";
+  const std::string unnamed_writers = std::to_string(tallymap::kSyncsAtOnce);
   run(tool_on({"small"}), work);  // the report whose size the floor writes
   // Each map of the run its own name, one file behind them all.
   std::vector<std::string> many_maps;
@@ -251,13 +255,16 @@ int main(int argc, char** argv) {
     for (int i = 6; i < argc; ++i) {
       std::vector<std::string> folder_maps = maps_in(argv[i]);
       if (folder_maps.empty()) continue;
-      // A folder: all its maps in one run, against the floor of writing
-      // their reports with as many writers as the tool syncs at once.
+      // A folder: all its maps in one run, against the floors of writing
+      // their reports.
       std::vector<std::string> args = folder_maps;
       args.insert(args.begin(), tool);
       run(args, argv[i]);  // the reports whose sizes the floor writes
-      Result r = compare(args, {{floor, ".", writers}}, argv[i], rounds);
-      row((std::to_string(folder_maps.size()) + " maps, vs " + writers + "-writer floor").c_str(), r, "<= 1.1");
+      const std::string shown = std::to_string(folder_maps.size()) + " maps";
+      row((shown + ", vs " + named_writers + "-writer floor").c_str(),
+          compare(args, {{floor, ".", named_writers}}, argv[i], rounds), "<= 1.1");
+      row((shown + ", vs " + unnamed_writers + " unnamed").c_str(),
+          compare(args, {{floor, ".", unnamed_writers, "unnamed"}}, argv[i], rounds), "");
     }
   };
   rows((std::to_string(cores) + " cores").c_str());

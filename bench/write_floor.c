@@ -2,9 +2,13 @@
  * for each map's report, done by WRITERS threads at once (1 by default)
  * and nothing else. For every .lev file in DIR it creates a new file in
  * DIR/floor, writes as many bytes, syncs it, closes it and renames it over
- * the last one of that name, as the tool replaces a report.
- *   write_floor DIR [WRITERS] */
+ * the last one of that name, as the tool replaces a report. With
+ * "unnamed" (Linux) each file is made without a name and linked to its
+ * temporary name once it is synced, as the tool makes its reports there.
+ *   write_floor DIR [WRITERS] [unnamed] */
+#define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <stdatomic.h>
@@ -21,6 +25,7 @@ static int file_count;
 static atomic_int next_file;
 static atomic_int failed;
 static const char* folder;
+static int unnamed;
 
 static void* writer(void* unused) {
   (void)unused;
@@ -30,7 +35,14 @@ static void* writer(void* unused) {
   for (int i; (i = atomic_fetch_add(&next_file, 1)) < file_count;) {
     snprintf(temporary, sizeof temporary, "%s/floor/%s.tmp", folder, names[i]);
     snprintf(target, sizeof target, "%s/floor/%s", folder, names[i]);
+    char floor_folder[4096];
+    snprintf(floor_folder, sizeof floor_folder, "%s/floor", folder);
+#ifdef O_TMPFILE
+    int fd = unnamed ? open(floor_folder, O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644)
+                     : open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+#else
     int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+#endif
     if (fd < 0) {
       atomic_store(&failed, 1);
       continue;
@@ -40,18 +52,30 @@ static void* writer(void* unused) {
       if (write(fd, bytes, chunk) != (ssize_t)chunk) atomic_store(&failed, 1);
       left -= (off_t)chunk;
     }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary, target) != 0) atomic_store(&failed, 1);
+    if (fsync(fd) != 0) atomic_store(&failed, 1);
+    if (unnamed) {
+      char link_to[64];
+      snprintf(link_to, sizeof link_to, "/proc/self/fd/%d", fd);
+      int linked = linkat(AT_FDCWD, link_to, AT_FDCWD, temporary, AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == EEXIST) { /* one left by a run that was cut short */
+        unlink(temporary);
+        linked = linkat(AT_FDCWD, link_to, AT_FDCWD, temporary, AT_SYMLINK_FOLLOW);
+      }
+      if (linked != 0) atomic_store(&failed, 1);
+    }
+    if (close(fd) != 0 || rename(temporary, target) != 0) atomic_store(&failed, 1);
   }
   return NULL;
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: %s DIR [WRITERS]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    fprintf(stderr, "usage: %s DIR [WRITERS] [unnamed]\n", argv[0]);
     return 2;
   }
+  unnamed = argc == 4 && strcmp(argv[3], "unnamed") == 0;
   folder = argv[1];
-  int writers = argc == 3 ? atoi(argv[2]) : 1;
+  int writers = argc >= 3 ? atoi(argv[2]) : 1;
   if (writers < 1) writers = 1;
   char path[4096];
   snprintf(path, sizeof path, "%s/floor", folder);
