@@ -220,10 +220,18 @@ Done follow_links(const std::string& name, std::string& target) {
   }
 }
 
+// What a plain create gives a new file under the process's umask. POSIX
+// reads the umask only by setting it, so it is read once, by the first
+// thread that asks while the others wait: threads that each set it to 0
+// and back could read one another's 0 and leave it so for the rest of the
+// run. Meanwhile every file this process makes asks for 0600 at most.
 mode_t default_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
 }
 
 // The temporary file's name beside `target`. Its tail makes a name longer

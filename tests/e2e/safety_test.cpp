@@ -527,6 +527,35 @@ TEST(Owner, TheReplacementKeepsOwnerAndGroup) {
   EXPECT_TRUE(is_report(file_text(dir / "fault.lev")));
 }
 
+// New reports made on the run's threads at once, and the data output, get
+// what a plain create gives under the user's umask, each of them. Threads
+// that read the umask at once by setting it (the only way POSIX gives)
+// left it at 0 for the rest of the run; a run of 300 new reports met that
+// in about half the runs, so the test makes four.
+TEST(Modes, NewReportsOnThreadsTakeTheUmasksBits) {
+  ScratchDir dir;
+  std::vector<std::string> args = {"-j", "16", "--json", "out.json"};
+  for (int i = 0; i < 300; ++i) {
+    write_file(dir / ("m" + std::to_string(i) + ".map"), kMiniMap);
+    args.push_back("m" + std::to_string(i));
+  }
+  struct UmaskForTheTest {
+    mode_t before = ::umask(027);
+    ~UmaskForTheTest() { ::umask(before); }
+  } umask_for_the_test;
+  for (int run = 0; run < 4; ++run) {
+    auto result = run_program(kBinary, args, dir.path());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    for (const std::string& name : list_dir(dir.path())) {
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0) continue;
+      struct stat info {};
+      ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+      ASSERT_EQ(info.st_mode & 07777, 0640u) << "run " << run << ": " << name;
+      ASSERT_EQ(::unlink((dir / name).c_str()), 0);
+    }
+  }
+}
+
 TEST(Links, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
   // The kernel's rule for /tmp: a link there is followed only when it is
   // the follower's or the folder owner's. Root makes the three owners.
