@@ -53,6 +53,8 @@ std::string without_carriage_returns_before_lf(const std::string& text) {
   return out;
 }
 
+constexpr int kStartAttempts = 5;
+
 std::vector<HANDLE>& held_files() {
   static std::vector<HANDLE> held;
   return held;
@@ -79,9 +81,18 @@ Running start_program(const std::string& program, const std::vector<std::string>
   start.hStdOutput = out;
   start.hStdError = err;
   PROCESS_INFORMATION info{};
-  BOOL started = CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                wide(cwd).c_str(), &start, &info);
-  const DWORD why = started ? 0 : GetLastError();
+  // Wine's CreateProcessW now and then fails with ERROR_INTERNAL_ERROR
+  // while many processes start at once (ctest -j under wine, in CI). The
+  // program never started, so it is started again, a few times.
+  BOOL started = FALSE;
+  DWORD why = 0;
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    started = CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                             wide(cwd).c_str(), &start, &info);
+    why = started ? 0 : GetLastError();
+    if (started || why != ERROR_INTERNAL_ERROR) break;
+    Sleep(50);
+  }
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
