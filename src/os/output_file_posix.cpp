@@ -332,9 +332,10 @@ void fill_random_tail(std::string& name) {
 // that comes once it is made removes it.
 Done name_unnamed_file(OutputFile& file) {
   const std::string link_to = "/proc/self/fd/" + std::to_string(file.fd.get());
+  const std::string stem = temporary_name(file.target);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     FileChange change;
-    file.temporary = temporary_name(file.target);
+    file.temporary = stem;
     fill_random_tail(file.temporary);
     remember_temporary(file.temporary);
     if (::linkat(AT_FDCWD, link_to.c_str(), AT_FDCWD, file.temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
