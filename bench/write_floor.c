@@ -25,18 +25,17 @@ static int file_count;
 static atomic_int next_file;
 static atomic_int failed;
 static const char* folder;
+static char floor_folder[4096]; /* DIR/floor, where the files are written */
 static int unnamed;
 
 static void* writer(void* unused) {
   (void)unused;
   static char bytes[1 << 16];
   memset(bytes, 'x', sizeof bytes);
-  char temporary[4096], target[4096];
+  char temporary[8192], target[8192]; /* the folder and a name */
   for (int i; (i = atomic_fetch_add(&next_file, 1)) < file_count;) {
-    snprintf(temporary, sizeof temporary, "%s/floor/%s.tmp", folder, names[i]);
-    snprintf(target, sizeof target, "%s/floor/%s", folder, names[i]);
-    char floor_folder[4096];
-    snprintf(floor_folder, sizeof floor_folder, "%s/floor", folder);
+    snprintf(temporary, sizeof temporary, "%s/%s.tmp", floor_folder, names[i]);
+    snprintf(target, sizeof target, "%s/%s", floor_folder, names[i]);
 #ifdef O_TMPFILE
     int fd = unnamed ? open(floor_folder, O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644)
                      : open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -74,12 +73,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   unnamed = argc == 4 && strcmp(argv[3], "unnamed") == 0;
+#ifndef O_TMPFILE
+  if (unnamed) {
+    fprintf(stderr, "%s: this system makes no unnamed files\n", argv[0]);
+    return 2;
+  }
+#endif
   folder = argv[1];
   int writers = argc >= 3 ? atoi(argv[2]) : 1;
   if (writers < 1) writers = 1;
+  snprintf(floor_folder, sizeof floor_folder, "%s/floor", folder);
+  mkdir(floor_folder, 0755);
   char path[4096];
-  snprintf(path, sizeof path, "%s/floor", folder);
-  mkdir(path, 0755);
   DIR* dir = opendir(folder);
   if (dir == NULL) return 1;
   struct dirent* entry;
