@@ -61,6 +61,10 @@ bool is_report(const std::string& text) {
   return text.rfind("            MARVOLAN'S STATISTICS\r\n", 0) == 0 && !text.empty() && text.back() == '\f';
 }
 
+bool has_extension(const std::string& name, const std::string& extension) {
+  return name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
 // A map of `spawns` deathmatch spawn points: its report grows with them.
 std::string spawn_map(int spawns) {
   std::string map = kMiniMap;
@@ -412,7 +416,7 @@ TEST_P(ManyMapsSignalTest, LeavesNoTemporaryFileAtAnyMoment) {
     killed += result.signal == signal_number;
     for (const std::string& name : list_dir(dir.path())) {
       ASSERT_EQ(name.find(".tmp-"), std::string::npos) << "run " << run << " left " << name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lev") == 0) {
+      if (has_extension(name, ".lev")) {
         ASSERT_TRUE(is_report(file_text(dir / name))) << "run " << run << ": " << name << " is cut";
       }
     }
@@ -547,7 +551,7 @@ TEST(Modes, NewReportsOnThreadsTakeTheUmasksBits) {
     auto result = run_program(kBinary, args, dir.path());
     ASSERT_EQ(result.status, 0) << result.errors;
     for (const std::string& name : list_dir(dir.path())) {
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0) continue;
+      if (has_extension(name, ".map")) continue;
       struct stat info {};
       ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
       ASSERT_EQ(info.st_mode & 07777, 0640u) << "run " << run << ": " << name;

@@ -9,10 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <ostream>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #if !defined(_WIN32)
