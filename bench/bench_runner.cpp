@@ -10,6 +10,7 @@
 //     threads and on one;
 //   - a map of one million deathmatch spawn points (65 MB, a 23 MB report),
 //     and the default threads against fewer;
+//   - 16 MB of "{" with no line end, on 16 threads against one;
 //   - 16 million spawn points against 4 million, default threads and one;
 //   - 16 maps of a million spawn points each in one run on 16 threads, for
 //     its peak memory;
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
   spit(work + "/spawns.map", spawns);
   spit(work + "/patterns.txt", tallymap::bench::table_texts());
   spit(work + "/quarter.map", tallymap::bench::make_spawn_map(kHugeSpawns / 4));
+  // A hostile file of braces and no line end: no place to cut it.
+  spit(work + "/braces.map", std::string(std::size_t{16} << 20, '{'));
   double huge_mb = 0;
   {
     std::string huge = tallymap::bench::make_spawn_map(kHugeSpawns);
@@ -244,6 +247,8 @@ int main(int argc, char** argv) {
       row((std::string("1M spawns, vs -j ") + jobs).c_str(),
           compare(tool_on({"spawns"}), {tool_on({"-j", jobs, "spawns"})}, work, rounds), "<= 1.0", spawn_mb);
     }
+    row("16 MB of braces, vs -j 1", compare(tool_on({"-j", "16", "braces"}), {tool_on({"-j", "1", "braces"})}, work, rounds),
+        "<= 1.0", 16.8);
     // Time grows with the spawn points: 16M against 4M.
     row("16M spawns, vs 4M", compare(tool_on({"huge"}), {tool_on({"quarter"})}, work, kHugeRounds), "<= 4.4",
         huge_mb);

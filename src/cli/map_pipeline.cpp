@@ -120,7 +120,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && worth_threads;
   const MapReading reading = options.reads_ahead && worth_threads ? MapReading::kAhead : MapReading::kInTurn;
   // A count of part of a map would look whole: none is better.
-  Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store)
+  Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store, reading)
                            : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
   store.spawn_growth = {};
   if (!scanned) return map.fail(scanned.failure(), shown, path);

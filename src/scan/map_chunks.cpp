@@ -10,6 +10,7 @@
 
 #include "scan/line_matcher.h"
 #include "scan/map_chunks_internal.h"
+#include "scan/map_scanner.h"
 #include "scan/map_scanner_internal.h"
 #include "work/ordered_work.h"
 
@@ -384,26 +385,70 @@ ChunkPlan plan_chunks(std::uint64_t size, int jobs) {
   return ChunkPlan{std::max(chunk, kLeastChunkBytes), true};
 }
 
-Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store) {
-  return scan_map_in_chunks(file, size, jobs, store, plan_chunks(size, jobs));
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, MapReading reading) {
+  return scan_map_in_chunks(file, size, jobs, store, plan_chunks(size, jobs), reading);
 }
 
-Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan) {
-  std::vector<std::unique_ptr<Chunk>> chunks;
+namespace {
+
+// Where the map is cut: a chunk begins at each cut, the first at 0. Each
+// stretch of the plan's size after the first is searched for its first cut
+// on a thread of its own, and one with none leaves its bytes to the chunk
+// before it. One window at the second stretch's start is looked at alone,
+// first: an editor's map has a cut every few hundred bytes, so a map with
+// none there (a hostile file of braces and nothing else, a layout that no
+// editor writes) most likely has none anywhere, and is left to one thread
+// without reading it twice.
+std::vector<Cut> cut_map(const MapFile& file, std::uint64_t size, int jobs, const ChunkPlan& plan) {
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
-  // A cut is looked for in the chunk's own stretch only: a map with few
-  // places to cut (Quake 3's brushDef brushes, one entity of countless
-  // keys) gets few chunks, and one with none is scanned by one thread.
-  std::vector<char> window(4096);
-  Cut begin{0, 0};
-  for (std::uint64_t stretch = step; begin.at < size; stretch += step) {
-    Cut end = stretch >= size ? Cut{size, 0} : find_cut(file, size, stretch, std::min(size, stretch + step), plan, window);
-    if (end.at >= std::min(size, stretch + step) && end.at < size) continue;  // none here: the chunk goes on
+  const std::uint64_t stretches = (size + step - 1) / step;
+  std::vector<Cut> cuts{{0, 0}};
+  if (stretches < 2) return cuts;
+  // A window of a few pages: a stretch without a cut is read in few calls.
+  constexpr std::size_t kWindowBytes = 64 * 1024;
+  // Each thread's own, made once the probe found a cut.
+  std::vector<std::vector<char>> windows(static_cast<std::size_t>(std::max(jobs, 1)));
+  windows[0].resize(kWindowBytes);
+  std::vector<Cut> found(static_cast<std::size_t>(stretches), Cut{size, 0});
+  auto search = [&](std::vector<char>& window, std::uint64_t k) {
+    const std::uint64_t limit = std::min(size, (k + 1) * step);
+    found[k] = find_cut(file, size, k * step, limit, plan, window);
+    if (found[k].at >= limit) found[k] = {size, 0};
+  };
+  const Cut probe = find_cut(file, size, step, std::min(size, step + kWindowBytes / 2), plan, windows[0]);
+  if (probe.at >= std::min(size, step + kWindowBytes / 2)) return cuts;
+  found[1] = probe;
+  run_ordered(
+      {static_cast<std::size_t>(stretches - 2), jobs, static_cast<std::size_t>(stretches)},
+      [&](int worker, std::size_t item) {
+        std::vector<char>& window = windows[static_cast<std::size_t>(worker)];
+        window.resize(kWindowBytes);
+        search(window, item + 2);
+      },
+      [](std::size_t) { return true; });
+  for (std::uint64_t k = 1; k < stretches; ++k) {
+    if (found[k].at < size) cuts.push_back(found[k]);
+  }
+  return cuts;
+}
+
+}  // namespace
+
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan,
+                        MapReading reading) {
+  const std::vector<Cut> cuts = cut_map(file, size, jobs, plan);
+  if (cuts.size() == 1) {
+    // Nowhere to cut: the map is one thread's, as a map of one thread's
+    // size is, in its blocks and read ahead alike.
+    MapRange range{&file, 0, size};
+    return scan_map(read_map_range, &range, store, kDefaultMapBlockBytes, reading);
+  }
+  std::vector<std::unique_ptr<Chunk>> chunks;
+  for (std::size_t c = 0; c < cuts.size(); ++c) {
     chunks.push_back(std::make_unique<Chunk>());
-    chunks.back()->begin = begin.at;
-    chunks.back()->end = end.at;
-    chunks.back()->depth = begin.depth;
-    begin = end;
+    chunks.back()->begin = cuts[c].at;
+    chunks.back()->end = c + 1 < cuts.size() ? cuts[c + 1].at : size;
+    chunks.back()->depth = cuts[c].depth;
   }
   const bool counts_classes = store.counts_classes;
   const bool keeps_entities = store.keeps_entities;

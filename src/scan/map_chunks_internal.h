@@ -22,6 +22,7 @@ struct ChunkPlan {
 // The chunk size of a scan on `jobs` threads of a map of `size` bytes.
 ChunkPlan plan_chunks(std::uint64_t size, int jobs);
 
-Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan);
+Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan,
+                        MapReading reading = MapReading::kInTurn);
 
 }  // namespace tallymap

@@ -123,6 +123,10 @@ const FoldCase kFoldCases[] = {
     {"lines of 254 bytes and more come in pieces",
      "{\n" + kLong + "\"classname\" \"monster_zombie\"\n" + std::string(254, 'y') + "\n{\n" + std::string(253, 'z') +
          "\n}\n}\n" + std::string(254, 'w') + "{\n}\n"},
+    // A stretch with no place to cut leaves its bytes to the chunk before
+    // it; a map with none is one thread's.
+    {"braces with no line end, then entities", std::string(300, '{') + "\n}\n{\n\"classname\" \"monster_dog\"\n}\n"},
+    {"braces and nothing else", std::string(300, '{')},
     {"more closing braces than opening ones", "}\n}\n\"classname\" \"monster_dog\"\n\n{\n\"classname\" \"weapon_nailgun\"\n}\n}\n"},
     {"keys and classes outside every entity", "\"classname\" \"monster_fish\"\n\"origin\" \"3 3 3\"\ninfo_player_deathmatch\n\n"},
     {"a brace line with text after the brace", "{ x\n\"classname\" \"monster_knight\"\n} y\n{\n{trigger\n}\n"},
