@@ -58,6 +58,14 @@ char* put_number(char* out, std::int64_t value, int width) {
   return out + (end - digits);
 }
 
+char* put_float(char* out, float value) {
+  // A float of 2^24 and more is whole; digits alone stay exact below 2^63.
+  if (value > -9.2e18f && value < 9.2e18f && value == static_cast<float>(static_cast<std::int64_t>(value))) {
+    return put_number(out, static_cast<std::int64_t>(value));
+  }
+  return std::to_chars(out, out + 24, value).ptr;
+}
+
 Done write_string_sink(void* context, const char* data, std::size_t size) {
   static_cast<std::string*>(context)->append(data, size);
   return {};

@@ -43,6 +43,11 @@ Done flush_writer(BufferedWriter& writer);
 // for 20 characters or `width`, whichever is more.
 char* put_number(char* out, std::int64_t value, int width = 0);
 
+// A finite `value` at `out` as the shortest decimal that reads back as it:
+// a whole number in digits alone ("448", never "4.48e+02"). `out` has room
+// for 24 characters. Where the number ends.
+char* put_float(char* out, float value);
+
 // A sink that appends to a std::string (context), for the tests.
 Done write_string_sink(void* context, const char* data, std::size_t size);
 

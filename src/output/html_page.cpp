@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -48,6 +49,17 @@ std::string number(std::int64_t n) {
   return std::string(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, n).ptr - text));
 }
 
+std::string float_number(float n) {
+  char text[24];
+  return std::string(text, static_cast<std::size_t>(put_float(text, n) - text));
+}
+
+// A whole float as an integer, within what the picture's sums keep.
+std::int64_t whole(float n) {
+  constexpr float kMost = 4.0e18f;
+  return static_cast<std::int64_t>(std::clamp(n, -kMost, kMost));
+}
+
 // The picture's extent: every outline's bounds and every marker's origin.
 struct Extent {
   bool any = false;
@@ -83,6 +95,9 @@ std::int64_t scale_length(std::int64_t width) {
 }
 
 std::string origin_text(const Origin& o) { return "(" + number(o.x) + " " + number(o.y) + " " + number(o.z) + ")"; }
+std::string origin_text(const Position& o) {
+  return "(" + float_number(o.x) + " " + float_number(o.y) + " " + float_number(o.z) + ")";
+}
 
 constexpr GameMode kDefaultMode = kNormal;
 
@@ -119,7 +134,11 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
       extent.add(record.bounds.mins.x, record.bounds.mins.y);
       extent.add(record.bounds.maxs.x, record.bounds.maxs.y);
     }
-    if (record.has_origin) extent.add(record.origin.x, record.origin.y);
+    if (record.has_origin) {
+      // Whole units around an origin off the grid.
+      extent.add(whole(std::floor(record.origin.x)), whole(std::floor(record.origin.y)));
+      extent.add(whole(std::ceil(record.origin.x)), whole(std::ceil(record.origin.y)));
+    }
     const MarkerKind kind = marker_kind(record.kind.classname);
     // A brush entity is its outline, but a secret, which the legend counts;
     // a point entity is a marker at its origin.
@@ -187,8 +206,8 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
              number(std::int64_t{b.maxs.y} - b.mins.y) + "\">" + title + "</rect>\n";
     } else {
       const std::int64_t r = marker.kind == kOtherMarker ? radius / 2 : radius;
-      out += "<circle class=\"" + classes + "\" cx=\"" + number(record.origin.x) + "\" cy=\"" +
-             number(-std::int64_t{record.origin.y}) + "\" r=\"" + number(r) + "\">" + title + "</circle>\n";
+      out += "<circle class=\"" + classes + "\" cx=\"" + float_number(record.origin.x) + "\" cy=\"" +
+             float_number(0.0f - record.origin.y) + "\" r=\"" + number(r) + "\">" + title + "</circle>\n";
     }
   }
   // The scale, at the picture's foot.

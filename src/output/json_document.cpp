@@ -39,6 +39,19 @@ void put_point(JsonDocument& d, const Origin& o) {
   put(d, "]");
 }
 
+void put_position(JsonDocument& d, const Position& p) {
+  char* const start = writer_room(d.writer, 3 * 24 + 8);
+  char* out = start;
+  *out++ = '[';
+  out = put_float(out, p.x);
+  out = std::copy_n(", ", 2, out);
+  out = put_float(out, p.y);
+  out = std::copy_n(", ", 2, out);
+  out = put_float(out, p.z);
+  *out++ = ']';
+  writer_advance(d.writer, static_cast<std::size_t>(out - start));
+}
+
 // With --html: every entity that the picture draws, with its class, its
 // origin or else its brushes' bounds, its angle, its line and its modes.
 void put_placed(JsonDocument& d, const TallyStore& store) {
@@ -52,7 +65,7 @@ void put_placed(JsonDocument& d, const TallyStore& store) {
     put_string(d, record.kind.classname);
     if (record.has_origin) {
       put(d, ", \"origin\": ");
-      put_point(d, record.origin);
+      put_position(d, record.origin);
     } else {
       put(d, ", \"bounds\": [");
       put_point(d, record.bounds.mins);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/text_hash.h"
+#include "output/buffered_writer.h"
 #include "rules/entity_classes.h"
 #include "rules/game_rules.h"
 #include "work/ordered_work.h"
@@ -22,6 +23,11 @@ constexpr int kCompilersValueChars = 1022;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string float_text(float n) {
+  char text[24];
+  return std::string(text, static_cast<std::size_t>(put_float(text, n) - text));
+}
+
 std::string class_of(const EntityRecord& record) {
   return record.has_classname && !record.kind.classname.empty() ? record.kind.classname : "an entity";
 }
@@ -29,9 +35,11 @@ std::string class_of(const EntityRecord& record) {
 bool in(unsigned keys, EntityKey key) { return (keys >> key) & 1u; }
 
 // A monster or item placed somewhere, by class and origin, in map order.
+// The origin's floats, which are finite (scan/map_scanner.cpp), compare
+// as floats: exactly, all three numbers whole.
 struct Standing {
   std::uint64_t class_hash;
-  Origin origin;
+  Position origin;
   std::size_t index;
   ModeMask placed;
   const EntityRecord* record;
@@ -300,10 +308,10 @@ void MapWide::stacked() {
       for (std::size_t earlier = group; earlier < k; ++earlier) {
         if ((standing[earlier].placed & standing[k].placed) == 0) continue;
         const EntityRecord& entity = *standing[k].record;
-        const Origin& o = entity.origin;
+        const Position& o = entity.origin;
         add(kStacked, entity.at,
-            entity.kind.classname + " stands at (" + std::to_string(o.x) + " " + std::to_string(o.y) + " " +
-                std::to_string(o.z) + ") with the one of line " + std::to_string(standing[earlier].record->at.line) +
+            entity.kind.classname + " stands at (" + float_text(o.x) + " " + float_text(o.y) + " " +
+                float_text(o.z) + ") with the one of line " + std::to_string(standing[earlier].record->at.line) +
                 ", in one mode");
         break;
       }

@@ -1,6 +1,8 @@
 #include "scan/map_scanner.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -58,6 +60,47 @@ int read_numbers(const char* text, std::size_t size, std::size_t from,
     *targets[stored] = static_cast<std::int32_t>(value);
   }
   return stored;
+}
+
+namespace {
+
+// A number as atof reads it, at the start of text[0, size): spaces before
+// it, a sign, decimal digits with a point and an exponent, and what
+// follows them ignored; none is 0. A number that is no finite float (inf,
+// nan, 1e39) is taken as 0 too: an engine would misplace such an entity
+// anyway, and the data output and the picture take finite numbers alone.
+float read_engine_number(const char* text, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && (text[i] == '\t' || text[i] == '\n' || text[i] == '\v' || text[i] == '\f' || text[i] == '\r')) ++i;
+  bool negative = false;
+  if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // from_chars would take "inf" and "nan", and a second sign: atof's
+  // number begins with a digit or a point.
+  if (i >= size || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0;
+  double value = 0;
+  if (std::from_chars(text + i, text + size, value).ec != std::errc()) return 0;
+  const auto single = static_cast<float>(negative ? -value : value);
+  // -0 stands where 0 does.
+  return std::isfinite(single) && single != 0 ? single : 0;
+}
+
+}  // namespace
+
+Position read_engine_vector(const char* text, std::size_t size, std::size_t from) {
+  // Quakespasm's ED_ParseEpair, ev_vector (Quake/pr_edict.c): each of the
+  // three numbers ends at the next space, so "1  2 3" is 1 0 2; a value of
+  // fewer leaves the rest 0.
+  const std::size_t end = from < size ? find_byte(text, from, size, '"', '\n') : size;
+  float parts[3] = {};
+  std::size_t begin = from;
+  for (float& part : parts) {
+    if (begin > end) break;
+    const void* space = std::memchr(text + begin, ' ', end - begin);
+    const std::size_t stop = space != nullptr ? static_cast<std::size_t>(static_cast<const char*>(space) - text) : end;
+    part = read_engine_number(text + begin, stop - begin);
+    begin = stop + 1;
+  }
+  return {parts[0], parts[1], parts[2]};
 }
 
 namespace {
@@ -347,11 +390,12 @@ void take_entity_key(ScanState& state, const MapLine& line) {
   }
 }
 
-// The entity's own origin: the numbers that its origin line gave, the
-// others 0.
-void take_own_origin(PendingEntity& pending, const Origin& read_into, int read) {
-  pending.origin_given = true;
-  pending.own_origin = {read > 0 ? read_into.x : 0, read > 1 ? read_into.y : 0, read > 2 ? read_into.z : 0};
+// The entity's own origin, for its record: its origin line's value as the
+// engines read it.
+void take_own_origin(ScanState& state, const char* text, std::size_t size, std::size_t from) {
+  if (state.stream == nullptr) return;
+  state.pending.origin_given = true;
+  state.pending.own_origin = read_engine_vector(text, size, from);
 }
 
 // An origin line of numbers alone, as editors write one: "origin" "x y z".
@@ -370,7 +414,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
   Origin& origin = state.pending.origin;
   std::int32_t* const xyz[] = {&origin.x, &origin.y, &origin.z};
   int read = read_numbers(text, size, kStart, xyz, 3);
-  take_own_origin(state.pending, origin, read);
+  take_own_origin(state, text, size, kStart);
   if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
   return true;
 }
@@ -413,7 +457,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
       int read = read_numbers(text, size, key.value_from, xyz, 3);
-      take_own_origin(pending, pending.origin, read);
+      take_own_origin(state, text, size, key.value_from);
       if (state.chunk != nullptr) state.chunk->origin_set |= (1u << read) - 1;
       break;
     }

@@ -34,9 +34,10 @@ struct PendingEntity {
 
   // An origin line was read; the origin above carries on, as the classic
   // tool's did, but the entity's own is its last origin line's as the
-  // engines read it, a number not given 0 (Quake's ED_ParseEpair).
+  // engines read it (read_engine_vector), kept when the store keeps
+  // entities.
   bool origin_given = false;
-  Origin own_origin;
+  Position own_origin;
   // What the checks note, when the store keeps entities: where the entity
   // opened (none when it opened before the chunk that scans it), its
   // brushes, each key it gave (a hash of it, for duplicates), where each
@@ -171,6 +172,10 @@ void extract_value(const char* text, std::size_t size, std::size_t from, char* d
 // Returns how many were stored; the other targets keep their values.
 int read_numbers(const char* text, std::size_t size, std::size_t from,
                  std::int32_t* const targets[], int count);
+
+// A vector key's value that begins at `from`, up to the next double quote
+// or the line's end, as the engines read one into three floats.
+Position read_engine_vector(const char* text, std::size_t size, std::size_t from);
 
 // Puts a spawn point's origin at entry `index` of the list (none when the
 // index is negative, as after 2^31 spawn lines).

@@ -46,6 +46,15 @@ struct Origin {
   std::int32_t z = 0;
 };
 
+// An entity's own origin as the engines hold it: three floats, each read
+// as atof reads a number (TrenchBroom writes "1069.25 448 -2360" off the
+// grid).
+struct Position {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+};
+
 // A box of whole map units.
 struct Bounds {
   Origin mins;
@@ -63,7 +72,7 @@ struct EntityRecord {
   bool has_classname = false;
   unsigned traits = 0;  // of its class (rules/entity_classes.h)
   bool has_origin = false;
-  Origin origin;
+  Position origin;
   std::uint32_t brushes = 0;
   bool brush_model = false;  // a compiled map's "model" "*1": its brushes compiled
   std::int32_t model = -1;   // that model's number

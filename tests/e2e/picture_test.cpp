@@ -143,6 +143,22 @@ TEST(Picture, ThePageAndThePlacedAgreeWithTheMap) {
   EXPECT_NE(page.find("<a href=\"#hall-normal\">HALL.MAP</a>"), std::string::npos);
 }
 
+// An origin off the grid, as TrenchBroom writes it: all three numbers as
+// atof reads them, in placed and at the marker, whose y is negated.
+TEST(Picture, AnOriginOffTheGridStandsWhereTheEngineReadsIt) {
+  ScratchDir dir;
+  write_file(dir / "grid.map",
+             "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360.5\"\n}\n");
+  auto result = run_program(testing::kBinary, {"--no-lev", "--html", "page.html", "--json", "run.json", "grid"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const json placed = json::parse(file_text(dir / "run.json"))["maps"][0]["placed"];
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0]["origin"], json::parse("[1069.25, 448, -2360.5]"));
+  const std::string page = file_text(dir / "page.html");
+  EXPECT_NE(page.find("cx=\"1069.25\" cy=\"-448\""), std::string::npos);
+  EXPECT_NE(page.find("monster_dog (1069.25 448 -2360.5) line 4"), std::string::npos);
+}
+
 TEST(Picture, ToStandardOutput) {
   ScratchDir dir;
   write_file(dir / "hall.map", kMap);

@@ -216,6 +216,21 @@ const CheckCase kCheckCases[] = {
      std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"256\"\n") +
          ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"3584\"\n"),
      {}},
+    // An origin is three numbers as atof reads them: TrenchBroom writes
+    // them off the grid.
+    {"two at one origin off the grid", kStacked, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
+         ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448.0 -2360\"\n"),
+     {"m.map:8:1: warning [stacked] monster_dog stands at (1069.25 448 -2360) with the one of line 4, in one mode"}},
+    {"near miss: the same whole part, far apart", kStacked, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
+         ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.5 -96 512\"\n"),
+     {}},
+    // Quakespasm's ED_ParseEpair ends each number at the next space.
+    {"near miss: two spaces end a number", kStacked, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"8  16 24\"\n") +
+         ent("\"classname\" \"monster_dog\"\n\"origin\" \"8 16 24\"\n"),
+     {}},
     {"near miss: two classes at one origin", kStacked, {},
      std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n") +
          ent("\"classname\" \"item_spikes\"\n\"origin\" \"8 16 24\"\n"),
