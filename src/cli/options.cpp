@@ -92,7 +92,7 @@ const char* help_text() {
   // The games' names come from the rules' own table.
   static const std::string text = [] {
     std::string games;
-    for (int g = 0; g < kGameCount; ++g) games += std::string(g > 0 ? ", " : "") + kGames[g].name;
+    for (int g = 0; g < kGameCount; ++g) games += std::string(g > 0 ? ", " : "") + game_rules(static_cast<GameId>(g)).name;
     std::string help = kHelpText;
     help.replace(help.find("@GAMES@"), 7, games);
     // And the checks' from theirs.

@@ -153,7 +153,7 @@ int process_run(const Options& options) {
   }
   MapOptions map_options;
   if (options.game_given) map_options.game = options.game;
-  map_options.counts_classes = options.json || options.summary || options.html;
+  map_options.counts_classes = options.json || options.summary || options.html || options.check;
   map_options.keeps_entities = options.check || options.html;
   map_options.draws_outlines = options.html;
   map_options.entities_to_take = options.html;

@@ -16,7 +16,8 @@ enum class CheckLevel { kWarning, kError };
   RULE(kFewCoopStarts, "few-coop-starts", kWarning, "a map has info_player_coop, but fewer than --min-coop")         \
   RULE(kFewDeathmatchStarts, "few-deathmatch-starts", kWarning,                                                     \
        "a map has info_player_deathmatch, but fewer than --min-deathmatch")                                          \
-  RULE(kInNoMode, "in-no-mode", kWarning, "an entity spawns in none of the nine modes")                             \
+  RULE(kInNoMode, "in-no-mode", kWarning,                                                                           \
+       "an entity spawns in none of the nine modes, or only in modes where its class removes itself")                             \
   RULE(kSameSkills, "same-skills", kWarning, "a map's kill totals are the same in easy, normal and hard")           \
   RULE(kMissingTarget, "missing-target", kError, "a target key names no entity's targetname")                       \
   RULE(kUnusedTargetname, "unused-targetname", kWarning, "a targetname that no key of any entity names")            \
@@ -30,7 +31,8 @@ enum class CheckLevel { kWarning, kError };
   RULE(kEmptyValue, "empty-value", kWarning, "a key has an empty name or an empty value")                           \
   RULE(kLongValue, "long-value", kWarning,                                                                           \
        "a key or value is longer than the compilers take, or a key line longer than tallymap reads")                \
-  RULE(kStacked, "stacked", kWarning, "two monsters or items of one class stand at one origin in one mode")
+  RULE(kStacked, "stacked", kWarning, "two monsters or items of one class stand at one origin in one mode")         \
+  RULE(kUnknownClass, "unknown-class", kWarning, "an entity's class is one that the map's game does not spawn")
 
 #define TALLYMAP_CHECK_RULE_NAME(name, id, level, sentence) name,
 enum CheckRule { TALLYMAP_CHECK_RULES(TALLYMAP_CHECK_RULE_NAME) kCheckRuleCount };

@@ -118,7 +118,7 @@ MarkerKind marker_kind(const std::string& classname) {
 
 void write_picture_section(BufferedWriter& writer, const std::string& id, const std::string& shown,
                            const TallyStore& store) {
-  const GameRules& game = kGames[store.game.choice.game];
+  const GameRules& game = game_rules(store.game.choice.game);
   // What each marker is, where, and in which modes; the legend's counts.
   struct Marker {
     MarkerKind kind;

@@ -55,7 +55,7 @@ void put_position(JsonDocument& d, const Position& p) {
 // With --html: every entity that the picture draws, with its class, its
 // origin or else its brushes' bounds, its angle, its line and its modes.
 void put_placed(JsonDocument& d, const TallyStore& store) {
-  const GameRules& game = kGames[store.game.choice.game];
+  const GameRules& game = game_rules(store.game.choice.game);
   put(d, ",\n      \"placed\": [");
   bool first = true;
   store.entities.for_each([&](std::size_t, const EntityRecord& record) {
@@ -249,11 +249,11 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put_findings(d, names.findings);
   const GameChoice& game = store.game.choice;
   put(d, ",\n      \"game\": {\"name\": ");
-  put_string(d, kGames[game.game].name);
+  put_string(d, game_rules(game.game).name);
   put(d, ", \"from\": ");
   put_string(d, game_source_name(game.from));
   put(d, ", \"value\": ");
-  if (game.from == GameSource::kTbMod || game.from == GameSource::kTbDef) {
+  if (game.from == GameSource::kTbMod || game.from == GameSource::kTbDef || game.from == GameSource::kTbGame) {
     put_string(d, game.value);
   } else {
     put(d, "null");

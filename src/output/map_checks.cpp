@@ -62,15 +62,17 @@ struct Standing {
 struct SegmentChecks {
   std::size_t first = 0;  // the index of its first entity
   std::vector<ModeMask> placed;
+  std::vector<ModeMask> in_play;
   std::vector<Finding> findings;
   const EntityRecord* world = nullptr;
   bool monsters = false, changelevel = false, start = false;
   std::int64_t coop = 0, deathmatch = 0;
   const EntityRecord* first_coop = nullptr;
   const EntityRecord* first_deathmatch = nullptr;
-  ModeCounts kills;                  // of the monsters whose names do not matter
   std::vector<std::size_t> by_name;  // entities (within the segment) that the names pass reads
   std::vector<Standing> standing;
+  // The classes of the game nearest to those it has none of, found once.
+  std::unordered_map<std::string, std::string> nearest;
 };
 
 void add(std::vector<Finding>& findings, const CheckOptions& options, CheckRule rule, TextPosition at,
@@ -115,13 +117,31 @@ void key_facts(std::vector<Finding>& findings, const CheckOptions& options, cons
 void check_entity(const EntityRecord& record, std::size_t local, const GameRules& game, const CheckOptions& options,
                   SegmentChecks& out) {
   const ModeMask placed = placed_modes(game, record.kind);
+  const ModeMask in_play = in_play_modes(game, record.kind);
   out.placed.push_back(placed);
+  out.in_play.push_back(in_play);
   const unsigned traits = record.traits;
   const std::string& classname = record.kind.classname;
+  const bool known = has_class(game, classname) || is_compiler_class(classname);
   if (!record.has_classname) add(out.findings, options, kNoClassname, record.at, "an entity with no classname");
-  if (record.kind.spawnflags != 0 || record.kind.numbers.given != 0) {
+  if (record.has_classname && !known) {
+    auto nearest = out.nearest.find(classname);
+    if (nearest == out.nearest.end()) nearest = out.nearest.emplace(classname, nearest_class(game, classname)).first;
+    add(out.findings, options, kUnknownClass, record.at,
+        class_of(record) + " is no class of " + game.name + ": the engine frees it" +
+            (nearest->second.empty() ? std::string() : "; did you mean " + nearest->second + "?"));
+  }
+  if (record.kind.spawnflags != 0 || (record.kind.numbers.given & kNumberKeyBits) != 0) {
     const std::string flags = "(spawnflags " + std::to_string(record.kind.spawnflags) + ")";
-    if (placed == 0) add(out.findings, options, kInNoMode, record.at, class_of(record) + " spawns in no mode " + flags);
+    const ModeMask removed = self_removed_modes(game, record.kind);
+    if (placed == 0) {
+      add(out.findings, options, kInNoMode, record.at, class_of(record) + " spawns in no mode " + flags);
+    } else if (known && in_play == 0 && removed != kEveryMode) {
+      // Placed only where its class's code removes it: a monster kept to
+      // deathmatch, which every monster leaves.
+      add(out.findings, options, kInNoMode, record.at,
+          class_of(record) + " is placed only in modes where its class removes itself " + flags);
+    }
     if (marks_coop_both_ways(game, record.kind)) {
       add(out.findings, options, kCoopFlags, record.at,
           class_of(record) + " is marked both coop-only and not-in-coop " + flags);
@@ -154,16 +174,11 @@ void check_entity(const EntityRecord& record, std::size_t local, const GameRules
       out.standing.push_back({text_hash(classname), record.origin, out.first + local, placed, &record});
     }
   }
-  // The kill total: a monster whose names some game reads is counted in
-  // the names pass, with what targets it.
+  // The names pass reads what names and targets, and the monsters that
+  // wait for a trigger.
   const std::int32_t waits_for_trigger = game.removed_unless_named | game.spawn_triggered | game.counted_only_if_targeted;
   const bool waits = (traits & kMonsterClass) != 0 && (record.kind.spawnflags & waits_for_trigger) != 0;
-  if (!record.names.empty() || waits || needs_names(record.kind)) {
-    out.by_name.push_back(local);
-  } else if ((traits & kMonsterClass) != 0 || game.pacifist != nullptr) {
-    const Kills counted = kills_of(game, record.kind, placed, Names{});
-    for (int m = 0; m < kGameModeCount; ++m) out.kills.counts[m] += counted.each[m];
-  }
+  if (!record.names.empty() || waits || needs_names(record.kind)) out.by_name.push_back(local);
 }
 
 struct MapWide {
@@ -172,7 +187,6 @@ struct MapWide {
   const GameRules& game;
   std::vector<SegmentChecks>& segments;
   std::vector<Finding>& findings;
-  ModeCounts kills;
 
   void add(CheckRule rule, TextPosition at, std::string message) {
     tallymap::add(findings, options, rule, at, std::move(message));
@@ -198,7 +212,6 @@ void MapWide::starts() {
     start = start || segment.start;
     coop += segment.coop;
     deathmatch += segment.deathmatch;
-    for (int m = 0; m < kGameModeCount; ++m) kills.counts[m] += segment.kills.counts[m];
   }
   // A finding of the whole map stands at its worldspawn, else at its first
   // entity, else at its first line.
@@ -223,6 +236,9 @@ void MapWide::starts() {
             std::to_string(options.min_deathmatch));
   }
   names();
+  // The kill total is the map's own count (rules/game_counts.cpp), which
+  // the data output gives.
+  const ModeCounts& kills = store.game.kills;
   const std::int64_t normal = kills.counts[kNormal];
   if (normal > 0 && kills.counts[kEasy] == normal && kills.counts[kHard] == normal) {
     add(kSameSkills, map_at, "the kill total is " + std::to_string(normal) + " in easy, normal and hard alike");
@@ -230,19 +246,21 @@ void MapWide::starts() {
 }
 
 void MapWide::names() {
-  // Every name an entity gives; the modes in which something that uses it
-  // is placed, as the kill total counts them (rules/game_counts.cpp); and
-  // those in which something that uses or removes it by the game's target
-  // keys is. Names go by their hashes.
-  std::unordered_set<std::uint64_t> named;
+  // Every name an entity gives, to the game's target keys and to its
+  // kill-target keys; the modes in which something in play uses it, as the
+  // kill total counts them (rules/game_counts.cpp); and those in which
+  // something in play uses or removes it by the game's target keys. Names
+  // go by their hashes.
+  std::unordered_set<std::uint64_t> named, kill_named;
   std::unordered_map<std::uint64_t, ModeMask> used, reached;
   for (std::size_t s = 0; s < segments.size(); ++s) {
     for (std::size_t local : segments[s].by_name) {
-      const ModeMask placed = segments[s].placed[local];
+      const ModeMask in_play = segments[s].in_play[local];
       for (const KeyText& name : record(s, local).names) {
         if (in(game.name_keys, name.key)) named.insert(name.hash);
-        if (kEntityKeys[name.key].kind == EntityKeyKind::kTarget) used[name.hash] |= placed;
-        if (in(game.target_keys, name.key)) reached[name.hash] |= placed;
+        if (in(game.kill_name_keys, name.key)) kill_named.insert(name.hash);
+        if (kEntityKeys[name.key].kind == EntityKeyKind::kTarget) used[name.hash] |= in_play;
+        if (in(game.target_keys, name.key)) reached[name.hash] |= in_play;
       }
     }
   }
@@ -252,23 +270,23 @@ void MapWide::names() {
   for (std::size_t s = 0; s < segments.size(); ++s) {
     for (std::size_t local : segments[s].by_name) {
       const EntityRecord& entity = record(s, local);
-      const ModeMask placed = segments[s].placed[local];
-      Names names;
-      ModeMask reach = 0;
+      ModeMask targeted = 0, reach = 0;
+      bool has_name = false;
       for (const KeyText& name : entity.names) {
         const char* key = kEntityKeys[name.key].text;
-        if (in(game.target_keys, name.key) && named.count(name.hash) == 0) {
+        const auto& names_reached = kEntityKeys[name.key].kind == EntityKeyKind::kKillTarget ? kill_named : named;
+        if (in(game.target_keys, name.key) && names_reached.count(name.hash) == 0) {
           add(kMissingTarget, name.at,
               class_of(entity) + " targets " + quoted(name.value) +
                   (name.key == kTargetKey ? std::string() : std::string(" by its ") + key) +
                   ", which no entity's targetname is");
         }
         if (kEntityKeys[name.key].kind == EntityKeyKind::kName) {
-          if (name.key == kTargetnameKey) names.named = true;
+          if (name.key == kTargetnameKey) has_name = true;
           auto by = used.find(name.hash);
-          if (by != used.end()) names.targeted |= by->second;
+          if (by != used.end()) targeted |= by->second;
         }
-        if (in(game.name_keys, name.key)) {
+        if (in(game.name_keys | game.kill_name_keys, name.key)) {
           auto by = reached.find(name.hash);
           if (by != reached.end()) reach |= by->second;
           if (target_values.count(name.hash) == 0) {
@@ -277,8 +295,7 @@ void MapWide::names() {
           }
         }
       }
-      const Kills counted = kills_of(game, entity.kind, placed, names);
-      for (int m = 0; m < kGameModeCount; ++m) kills.counts[m] += counted.each[m];
+      const Kills counted = kills_of(game, entity.kind, targeted);
       // A monster that waits for a trigger yet counts from the start, in a
       // mode where nothing targets it: its kill can never be had.
       if ((entity.kind.spawnflags & waits_for_trigger) == 0 || (entity.traits & kMonsterClass) == 0) continue;
@@ -287,7 +304,7 @@ void MapWide::names() {
       if (unreachable) {
         add(kUnreachableKill, entity.at,
             class_of(entity) + " counts toward the kill total from the start, but nothing targets it" +
-                (names.named ? "" : ": it has no targetname"));
+                (has_name ? "" : ": it has no targetname"));
       }
     }
   }
@@ -323,7 +340,7 @@ void MapWide::stacked() {
 }  // namespace
 
 std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options, int jobs) {
-  const GameRules& game = kGames[store.game.choice.game];
+  const GameRules& game = game_rules(store.game.choice.game);
   const auto& parts = store.entities.segments();
   std::vector<SegmentChecks> segments(parts.size());
   std::size_t first = 0;
@@ -337,6 +354,7 @@ std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& opti
       [&](int, std::size_t s) {
         SegmentChecks& out = segments[s];
         out.placed.reserve(parts[s].size());
+        out.in_play.reserve(parts[s].size());
         for (std::size_t local = 0; local < parts[s].size(); ++local) {
           check_entity(parts[s][local], local, game, options, out);
         }
@@ -347,7 +365,7 @@ std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& opti
     findings.insert(findings.end(), std::make_move_iterator(segment.findings.begin()),
                     std::make_move_iterator(segment.findings.end()));
   }
-  MapWide wide{store, options, game, segments, findings, {}};
+  MapWide wide{store, options, game, segments, findings};
   wide.starts();
   wide.stacked();
   // In the order of their places, and at one place in the rules' order.

@@ -41,7 +41,7 @@ SummaryLine summary_line(const std::string& map, const TallyStore& store) {
   SummaryLine line;
   line.map = map;
   line.ok = true;
-  line.game = kGames[store.game.choice.game].name;
+  line.game = game_rules(store.game.choice.game).name;
   line.kills = store.game.kills;
   line.secrets = store.secret_count;
   line.coop_spawns = coop_spawn_count(store);

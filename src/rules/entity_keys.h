@@ -31,6 +31,10 @@ enum class EntityKeyKind {
   KEY(kCountKey, "count", kNumber)                                                                  \
   /* Alkaline: how many monsters a spawner spawns, counted at the start, monsters.qc:505-509 */     \
   KEY(kTotalSpawnCountKey, "totalspawncount", kNumber)                                              \
+  /* progs_dump: an enforcer's weapon, one past the last an objerror, qc/enforcer.qc:921-922 */      \
+  KEY(kStyleKey, "style", kNumber)                                                                  \
+  /* Arcane Dimensions: a touchless secret with health is shot, triggers_states.qc:418-431 */       \
+  KEY(kHealthKey, "health", kNumber)                                                                \
   /* Names, and the keys that reach them: progs_dump 3, subs.qc SUB_IsTargeted, SUB_FieldIsTargeted */ \
   KEY(kTargetnameKey, "targetname", kName)                                                          \
   KEY(kTargetname2Key, "targetname2", kName)                                                        \
@@ -63,18 +67,21 @@ inline constexpr EntityKeyInfo kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_K
 
 // The numbers come first in the list, so that their values stand in a
 // small array of their own.
-constexpr int kNumberKeyCount = kTotalSpawnCountKey + 1;
+constexpr int kNumberKeyCount = kHealthKey + 1;
+constexpr unsigned kNumberKeyBits = (1u << kNumberKeyCount) - 1;
 static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
                   kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
               "the number keys first");
 
-// The number keys that an entity gives: a bit each, and their values.
+// The keys that an entity gives, a bit each (a number key by any line, a
+// text key by a value that is not empty, as QuakeC's string tests read
+// one), and the values of its number keys.
 struct EntityNumbers {
   unsigned given = 0;
   std::int32_t values[kNumberKeyCount] = {};
 
   bool has(EntityKey key) const { return (given >> key) & 1u; }
-  std::int32_t value(EntityKey key) const { return has(key) ? values[key] : 0; }
+  std::int32_t value(EntityKey key) const { return key < kNumberKeyCount && has(key) ? values[key] : 0; }
   bool operator<(const EntityNumbers& other) const {
     if (given != other.given) return given < other.given;
     for (int k = 0; k < kNumberKeyCount; ++k) {
@@ -86,8 +93,8 @@ struct EntityNumbers {
 };
 
 // What every game's rules need to know of an entity to place it and to
-// count it: its class, its spawnflags and its number keys. Entities that
-// agree on all of it are one kind, counted together.
+// count it: its class, its spawnflags, its number keys and which keys it
+// gives. Entities that agree on all of it are one kind, counted together.
 struct EntityKind {
   std::string classname;
   std::int32_t spawnflags = 0;

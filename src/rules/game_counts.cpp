@@ -16,12 +16,24 @@ void add_kills(ModeCounts& into, const Kills& kills, std::int64_t count) {
 }  // namespace
 
 GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option) {
-  if (option) return {*option, GameSource::kOption, ""};
-  return game_of_map(store.tb_mod, store.tb_def);
+  if (option) return {*option, GameSource::kOption, "", ""};
+  return game_of_map({store.tb_mod, store.tb_def, store.tb_game, store.quake2_header});
+}
+
+ModeMask targeted_modes(const GameRules& game, const TargeterKinds& targeters, const std::vector<std::string>& names) {
+  // A name is targeted in a mode where an entity whose target key gives it
+  // is in play: the games look for one that is still there.
+  ModeMask modes = 0;
+  for (const std::string& name : names) {
+    auto found = targeters.find(name);
+    if (found == targeters.end()) continue;
+    for (const EntityKind& kind : found->second) modes |= in_play_modes(game, kind);
+  }
+  return modes;
 }
 
 void count_for_game(TallyStore& store, const GameChoice& choice) {
-  const GameRules& game = kGames[choice.game];
+  const GameRules& game = game_rules(choice.game);
   GameCounts& counts = store.game;
   counts = GameCounts{};
   counts.choice = choice;
@@ -37,30 +49,22 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
     }
   }
 
-  // In each mode, the names that a placed entity targets.
-  std::map<std::string_view, ModeMask> targeted;
-  for (const auto& [name, kinds] : store.targeters) {
-    ModeMask modes = 0;
-    for (const EntityKind& kind : kinds) modes |= placed_modes(game, kind);
-    targeted[name] = modes;
-  }
-
   for (const auto& [kind, count] : store.kinds) {
-    const ModeMask placed = placed_modes(game, kind);
-    add_modes(counts.classes[kind.classname], placed, count);
-    add_modes(counts.secrets, secret_modes(game, kind, placed), count);
-    // Those whose kill depends on their names are counted one by one below.
+    add_modes(counts.classes[kind.classname], placed_modes(game, kind), count);
+    add_modes(counts.secrets, secret_modes(game, kind), count);
+    // Those whose kill depends on what targets them are counted one by one below.
     if (needs_names(kind)) continue;
-    add_kills(counts.kills, kills_of(game, kind, placed, Names{}), count);
+    add_kills(counts.kills, kills_of(game, kind), count);
   }
   for (const NamedMonster& monster : store.named) {
-    Names names{monster.named, 0};
-    for (const std::string& name : monster.names) {
-      auto found = targeted.find(name);
-      if (found != targeted.end()) names.targeted |= found->second;
-    }
-    add_kills(counts.kills, kills_of(game, monster.kind, placed_modes(game, monster.kind), names), 1);
+    add_kills(counts.kills, kills_of(game, monster.kind, targeted_modes(game, store.targeters, monster.names)), 1);
   }
+
+  for (const auto& [classname, count] : store.class_tally.counts) {
+    if (has_class(game, classname) || is_compiler_class(classname)) continue;
+    counts.unknown.push_back({classname, count, nearest_class(game, classname)});
+  }
+  counts.unknown_others = store.class_tally.others;
 }
 
 }  // namespace tallymap

@@ -1,187 +1,34 @@
 #include "rules/game_rules.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
-#include "rules/entity_classes.h"
+#include "rules/games/games.h"
 
 namespace tallymap {
 namespace {
 
 // The engine's own bits, which it tests itself before any spawn function
 // runs: Quakespasm Quake/pr_edict.c:1019-1036 (ED_LoadFromFile), the bits
-// of Quake/server.h:185-188. In deathmatch only 2048 counts; elsewhere the
-// bit of the skill, 1024 for hard and nightmare alike.
+// of Quake/server.h:185-188; Quake 2's alike (game/g_spawn.c:576-596). In
+// deathmatch only 2048 counts; elsewhere the bit of the skill, 1024 for
+// hard and nightmare alike.
 constexpr std::int32_t kNotEasy = 256;
 constexpr std::int32_t kNotMedium = 512;
 constexpr std::int32_t kNotHard = 1024;
 constexpr std::int32_t kNotDeathmatch = 2048;
-// target to target4 and killtarget, as the mods that read four targets
-// have them (each row cites its own code).
-constexpr unsigned kFourTargetsAndKilltarget =
-    1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key | 1u << kKillTargetKey;
 
-// Alkaline's trigger_relay keeps its coop bits apart from the rest, for
-// 4096 and 8192 are a relay's own (Alkaline subs.qc:6-28, SUB_InitEntity).
-const CoopBitsOfClass kAlkalineCoopBits[] = {{"trigger_relay", 16384, 32768}, {nullptr, 0, 0}};
-
-// MG1 tests its coop bits in InitMonster, StartItem and the triggers'
-// setup, not on every entity: quakec_mg1/monsters.qc:235-263,
-// items.qc:89-93, triggers.qc:229-231 (trigger_secret), subs.qc:76-78.
-const char* const kMg1InhibitedPrefixes[] = {"monster_", "item_", "weapon_", "trigger_", nullptr};
-
-// Copper counts three classes of secret, none in deathmatch, and a super
-// secret (2) only once it is found (triggers.qc:12, 614-622, 670-749).
-const char* const kCopperSecrets[] = {"trigger_secret", "target_secret", "trigger_secret_box", nullptr};
-
-// Alkaline's turret never calls monster_start nor counts itself
-// (monsters/monster_turret.qc:333-392).
-const char* const kAlkalineNoKills[] = {"monster_turret", nullptr};
-
-// Arcane Dimensions' boss wave targets are points, no monsters
-// (mon_bosseidolon.qc:1115-1122, mon_bossicegolem.qc:1184-1191).
-const char* const kArcaneDimensionsNoKills[] = {"monster_eidolon_wavetrig", "monster_icegolem_wavetrig", nullptr};
-
-// The rows. Each starts from the base game's rules and sets what the game
-// does otherwise.
-
-// The base game. Bits: the engine's alone. Kills: each monster counts in
-// walkmonster_start and its kin, but a fish counts twice, once more in
-// swimmonster_start_go (Quake-Tools qcc/v101qc/monsters.qc:203-252); a
-// crucified zombie never reaches walkmonster_start (zombie.qc:71,
-// 526-532); monsters remove themselves in deathmatch (zombie.qc:490,
-// fish.qc:176). Secrets: each trigger_secret counts at its spawn, in every
-// mode (triggers.qc:214-216).
-constexpr GameRules quake_rules() {
-  GameRules game{"quake"};
-  game.fish_kills = 2;
-  return game;
-}
-
-// The 2021 rerelease: the base game's rules with the fish counted once, in
-// swimmonster_start alone (quake-rerelease-qc quakec/monsters.qc:213-265);
-// the crucified zombie as before (quakec/monsters/zombie.qc:72, 540-544).
-constexpr GameRules rerelease_rules() { return GameRules{"rerelease"}; }
-
-// progs_dump 3: SUB_Inhibit on every entity (qc/newflags.qc:61-64,
-// 117-153), the skill bits ignored in deathmatch. The fish counts once
-// (qc/monsters.qc:505-518).
-constexpr GameRules progs_dump_rules() {
-  GameRules game{"progs_dump"};
-  game.not_in_coop = 4096;
-  game.not_in_single_player = 8192;
-  game.not_on_hard_only = 32768;
-  game.not_on_nightmare_only = 65536;
-  // A trigger-spawned monster (8) is removed, uncounted, unless something
-  // targets it (qc/monsters.qc:78-106, subs.qc SUB_IsTargeted).
-  game.counted_only_if_targeted = 8;
-  // Four names, and targets by eight keys (qc/defs.qc:594-600, 880).
-  game.name_keys = 1u << kTargetnameKey | 1u << kTargetname2Key | 1u << kTargetname3Key | 1u << kTargetname4Key;
-  game.target_keys = 1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key |
-                     1u << kPainTargetKey | 1u << kKillTargetKey | 1u << kKillTarget2Key;
-  return game;
-}
-
-// Copper: SUB_ShouldSpawn on every entity (subs.qc:117-137, constants.qc:
-// 119-124); both bits set keep an entity out of every mode, with a
-// warning. A zombie's bit 1 is its crucified one (m_zombie.qc:630-645,
-// 728-765); each monster adds one, a fish too (m_fish.qc:392-393).
-constexpr GameRules copper_rules() {
-  GameRules game{"copper"};
-  game.not_in_coop = 8192;
-  game.coop_only = 4096;
-  // A trigger-spawned monster (16) without a targetname is removed, and one
-  // with it adds its `count` at the start (monsters.qc:95-129, 144-160).
-  game.removed_unless_named = 16;
-  game.counts_by_count_key = true;
-  game.secret_classes = kCopperSecrets;
-  game.secrets_leave_deathmatch = true;
-  game.secret_counted_when_found = 2;
-  // Targets by four keys (defs.qc:185-186, 285-288).
-  game.target_keys = kFourTargetsAndKilltarget;
-  return game;
-}
-
-// Quoth 2: its progs are not public. Its entity definitions give the
-// quothflags key, 4096 not in coop and 8192 only in coop, ORed into the
-// spawnflags (TrenchBroom's Quoth2.fgd, the Appearflags base class). The
-// kill total is taken as the base game's.
-constexpr GameRules quoth_rules() {
-  GameRules game{"quoth"};
-  game.not_in_coop = 4096;
-  game.coop_only = 8192;
-  game.quothflags = true;
-  game.fish_kills = 2;
-  return game;
-}
-
-// Alkaline: SUB_InitEntity (subs.qc:6-28, defs_consts.qc:285-299). A
-// crucified zombie never reaches walkmonster_start (monsters/zombie.qc:
-// 505-510).
-constexpr GameRules alkaline_rules() {
-  GameRules game{"alkaline"};
-  game.not_in_coop = 4096;
-  game.coop_only = 8192;
-  game.coop_bits_of_class = kAlkalineCoopBits;
-  // monster_start (monsters.qc:155-175): a trigger-spawned monster (64)
-  // counts at the start unless it counts on spawn (32768).
-  game.spawn_triggered = 64;
-  game.count_on_spawn = 32768;
-  // A spawner (262144) never starts as a monster (monsters/dog.qc:402-408
-  // and each monster's alike): it counts its totalspawncount at the start,
-  // unless it counts on spawn (monsters.qc:505-509).
-  game.spawner = 262144;
-  // A pacifist counts only on count-on-spawn, never when trigger-spawned
-  // (monsters.qc:177-197; misc_scientist.qc:339-405).
-  game.pacifist = "misc_scientist";
-  game.no_kill_classes = kAlkalineNoKills;
-  // Two names, targets by four keys (defs_fields.qc:102-103, 231, 411).
-  game.name_keys = 1u << kTargetnameKey | 1u << kTargetname2Key;
-  game.target_keys = kFourTargetsAndKilltarget;
-  return game;
-}
-
-// Arcane Dimensions: the keys nightmare 1 (nightmare only) and cooponly 1
-// or -1 (subs_soc.qc:503-525 check_nightmare, 528-550 check_coop);
-// nomonstercount and delaymonstercount above 0 keep a monster out of the
-// total (monsters.qc:1168-1177), and a crucified zombie sets
-// nomonstercount itself (mon_zombie.qc:600-609); monsters remove
-// themselves in deathmatch (monsters.qc:1103-1106).
-constexpr GameRules arcane_dimensions_rules() {
-  GameRules game{"ad"};
-  game.keys_of_arcane_dimensions = true;
-  // A delayed spawn (64) without a targetname is removed uncounted
-  // (monsters.qc:1158-1163, defscustom.qc:832).
-  game.removed_unless_named = 64;
-  game.no_kill_classes = kArcaneDimensionsNoKills;
-  // Targets by four keys (defs.qc:184-185, 486; defscustom.qc:204-206).
-  game.target_keys = kFourTargetsAndKilltarget;
-  return game;
-}
-
-// MG1, the 2021 expansion: COOP_ONLY 32768 and NOT_IN_COOP 131072
-// (quakec_mg1/defs.qc:831-835, subs.qc:61-68) on monsters, items and
-// triggers; InitMonster counts each monster once (monsters.qc:235-263).
-constexpr GameRules mg1_rules() {
-  GameRules game{"mg1"};
-  game.not_in_coop = 131072;
-  game.coop_only = 32768;
-  game.inhibited_prefixes = kMg1InhibitedPrefixes;
-  return game;
-}
-
-}  // namespace
-
-constexpr GameRules kGames[kGameCount] = {quake_rules(),  rerelease_rules(), progs_dump_rules(),       copper_rules(),
-                                          quoth_rules(),  alkaline_rules(),  arcane_dimensions_rules(), mg1_rules()};
-
-namespace {
+const GameRules* const kGames[kGameCount] = {&kQuakeRules,  &kRereleaseRules, &kProgsDumpRules,
+                                             &kCopperRules, &kQuothRules,     &kAlkalineRules,
+                                             &kArcaneDimensionsRules, &kMg1Rules, &kQuake2Rules};
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (ascii_lower(text[i]) != prefix[i]) return false;
+    if (ascii_lower(text[i]) != ascii_lower(prefix[i])) return false;
   }
   return true;
 }
@@ -193,6 +40,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view other) {
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && equals_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
 }
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A mod folder of _tb_mod, and the game it names.
 struct ModName {
@@ -215,112 +64,73 @@ struct DefinitionsName {
 };
 constexpr DefinitionsName kDefinitionsNames[] = {
     {"pd_", false, kProgsDumpGame}, {"copper", false, kCopperGame}, {"alkaline", false, kAlkalineGame},
-    {"quoth2", true, kQuothGame},   {"ad", false, kArcaneDimensionsGame},
+    {"quoth2", true, kQuothGame},   {"ad", false, kArcaneDimensionsGame}, {"quake2", true, kQuake2Game},
 };
 
-bool applies_to(const GameRules& game, const std::string& classname) {
-  if (game.inhibited_prefixes == nullptr) return true;
-  for (const char* const* prefix = game.inhibited_prefixes; *prefix != nullptr; ++prefix) {
-    if (classname.compare(0, std::strlen(*prefix), *prefix) == 0) return true;
+// The games that TrenchBroom's first line names ("// Game: Quake 2"), by
+// the names of its own game configurations.
+struct EditorGame {
+  const char* name;
+  GameId game;
+};
+constexpr EditorGame kEditorGames[] = {{"Quake", kQuakeGame}, {"Quake 2", kQuake2Game}};
+
+// The classes that the map compilers fold into the world and drop from
+// the entities they write: ericw-tools qbsp/map.cc, IsWorldBrushEntity
+// (func_detail, func_group, func_detail_illusionary, func_detail_wall,
+// func_detail_fence, func_illusionary_visblocker) and misc_external_map,
+// which takes its brushes from another map; compared in any case, as
+// qbsp's Q_strcasecmp does.
+constexpr const char* kCompilerClasses[] = {"func_detail",      "func_detail_fence",           "func_detail_illusionary",
+                                            "func_detail_wall", "func_group",                  "func_illusionary_visblocker",
+                                            "misc_external_map"};
+
+bool listed(const char* const* list, std::string_view classname) {
+  for (const char* const* c = list; c != nullptr && *c != nullptr; ++c) {
+    if (classname == *c) return true;
   }
   return false;
 }
 
-bool is_monster(std::string_view classname) { return is_monster_class(classname); }
-
-}  // namespace
-
-std::optional<GameId> game_named(std::string_view name) {
-  for (int g = 0; g < kGameCount; ++g) {
-    if (name == kGames[g].name) return static_cast<GameId>(g);
+bool any_prefix(const char* const* prefixes, std::string_view classname) {
+  for (const char* const* p = prefixes; p != nullptr && *p != nullptr; ++p) {
+    if (starts_with(classname, *p)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-GameChoice game_of_map(const std::string& tb_mod, const std::string& tb_def) {
-  // TrenchBroom lists a map's mods as "first;second"; the first decides.
-  std::string_view first_mod = std::string_view(tb_mod).substr(0, tb_mod.find(';'));
-  for (const ModName& mod : kModNames) {
-    if (mod.prefix ? starts_with_ignoring_case(first_mod, mod.text) : equals_ignoring_case(first_mod, mod.text)) {
-      return {mod.game, GameSource::kTbMod, tb_mod};
-    }
-  }
-  // "builtin:Quake.fgd", "external:C:/Quake/pd/pd_300.fgd": the file's name.
-  std::string_view file = tb_def;
-  std::size_t separator = file.find_last_of("/\\:");
-  if (separator != std::string_view::npos) file = file.substr(separator + 1);
-  if (ends_with_ignoring_case(file, ".fgd")) {
-    std::string_view stem = file.substr(0, file.size() - 4);
-    for (const DefinitionsName& definitions : kDefinitionsNames) {
-      if (definitions.whole ? equals_ignoring_case(stem, definitions.start)
-                            : starts_with_ignoring_case(stem, definitions.start)) {
-        return {definitions.game, GameSource::kTbDef, tb_def};
-      }
-    }
-  }
-  return {kQuakeGame, GameSource::kDefault, ""};
-}
-
-const char* game_source_name(GameSource from) {
-  switch (from) {
-    case GameSource::kOption: return "option";
-    case GameSource::kTbMod: return "_tb_mod";
-    case GameSource::kTbDef: return "_tb_def";
-    case GameSource::kDefault: break;
-  }
-  return "default";
-}
-
-namespace {
-
-// The game's bits of an entity of `kind`, and its coop bits: the class's
-// own where it has them.
-struct GameBits {
-  std::int32_t flags;
-  std::int32_t not_in_coop;
-  std::int32_t coop_only;
+// The bits that an entity of `kind` is placed by, and those tested before
+// it counts.
+struct ClassBits {
+  const PlacingBits* placing;
+  const PlacingBits* counting;
 };
-GameBits game_bits(const GameRules& game, const EntityKind& kind) {
-  GameBits bits{kind.spawnflags | (game.quothflags ? kind.numbers.value(kQuothFlagsKey) : 0), game.not_in_coop,
-                game.coop_only};
-  for (const CoopBitsOfClass* c = game.coop_bits_of_class; c != nullptr && c->classname != nullptr; ++c) {
-    if (kind.classname == c->classname) {
-      bits.not_in_coop = c->not_in_coop;
-      bits.coop_only = c->coop_only;
-    }
-  }
-  return bits;
+ClassBits class_bits(const GameRules& game, const EntityKind& kind, const ClassRule* row) {
+  const PlacingBits* placing = &kNoPlacingBits;
+  const bool by_game = (game.placing_prefixes == nullptr && game.placing_classes == nullptr) ||
+                       any_prefix(game.placing_prefixes, kind.classname) || listed(game.placing_classes, kind.classname);
+  if (by_game) placing = &game.placing;
+  if (row != nullptr && row->placing != nullptr) placing = row->placing;
+  const PlacingBits* counting = row != nullptr && row->counting != nullptr ? row->counting : placing;
+  return {placing, counting};
 }
 
-}  // namespace
-
-bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind) {
-  if (!applies_to(game, kind.classname)) return false;
-  const GameBits bits = game_bits(game, kind);
-  return (bits.flags & bits.not_in_coop) != 0 && (bits.flags & (bits.coop_only | game.not_in_single_player)) != 0;
-}
-
-ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
-  // Most entities give no bit and no key of any game: placed everywhere.
-  if (kind.spawnflags == 0 && kind.numbers.given == 0) return kEveryMode;
-  const GameBits bits = game_bits(game, kind);
-  const std::int32_t flags = bits.flags, not_in_coop = bits.not_in_coop, coop_only = bits.coop_only;
-  const bool inhibited = applies_to(game, kind.classname);
+// The modes the engine and `bits` leave an entity of these spawnflags and
+// keys in.
+ModeMask modes_by_bits(std::int32_t flags, const EntityNumbers& numbers, const PlacingBits& bits) {
   ModeMask placed = 0;
   for (int m = 0; m < kGameModeCount; ++m) {
     const PlayModeInfo& mode = kGameModes[m];
     const std::int32_t skill_bit = mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
     if (flags & (mode.deathmatch ? kNotDeathmatch : skill_bit)) continue;
-    if (inhibited) {
-      if (mode.coop && (flags & not_in_coop)) continue;
-      if (!mode.coop && (flags & coop_only)) continue;
-      if (!mode.coop && !mode.deathmatch && (flags & game.not_in_single_player)) continue;
-      if (!mode.deathmatch && mode.skill == 2 && (flags & game.not_on_hard_only)) continue;
-      if (!mode.deathmatch && mode.skill == 3 && (flags & game.not_on_nightmare_only)) continue;
-    }
-    if (game.keys_of_arcane_dimensions) {
-      if (kind.numbers.value(kNightmareKey) == 1 && mode.skill < 3) continue;
-      const std::int32_t cooponly = kind.numbers.value(kCoopOnlyKey);
+    if (mode.coop && (flags & bits.not_in_coop)) continue;
+    if (!mode.coop && (flags & bits.coop_only)) continue;
+    if (!mode.coop && !mode.deathmatch && (flags & bits.not_in_single_player)) continue;
+    if (!mode.deathmatch && mode.skill == 2 && (flags & bits.not_on_hard_only)) continue;
+    if (!mode.deathmatch && mode.skill == 3 && (flags & bits.not_on_nightmare_only)) continue;
+    if (bits.nightmare_key && numbers.value(kNightmareKey) == 1 && mode.skill < 3) continue;
+    if (bits.cooponly_key) {
+      const std::int32_t cooponly = numbers.value(kCoopOnlyKey);
       if ((cooponly == 1 && !mode.coop) || (cooponly == -1 && mode.coop)) continue;
     }
     placed |= 1u << m;
@@ -328,43 +138,241 @@ ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
   return placed;
 }
 
-Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, const Names& names) {
-  const bool pacifist = game.pacifist != nullptr && kind.classname == game.pacifist;
-  if (!pacifist && !is_monster(kind.classname)) return {};
-  const std::int32_t flags = kind.spawnflags;
-  if (kind.classname == "monster_zombie" && (flags & game.crucified_zombie)) return {};
-  if (game.keys_of_arcane_dimensions &&
-      (kind.numbers.value(kNoMonsterCountKey) > 0 || kind.numbers.value(kDelayMonsterCountKey) > 0)) {
-    return {};
+std::int32_t spawnflags_of(const GameRules& game, const EntityKind& kind) {
+  return kind.spawnflags | (game.quothflags ? kind.numbers.value(kQuothFlagsKey) : 0);
+}
+
+bool holds(const ClassRule& row, const EntityKind& kind, std::int32_t flags) {
+  if ((flags & row.when) != row.when) return false;
+  switch (row.key_test) {
+    case KeyCondition::kNone: return true;
+    case KeyCondition::kGiven: return kind.numbers.has(row.key);
+    case KeyCondition::kNotGiven: return !kind.numbers.has(row.key);
+    case KeyCondition::kAtLeast: return kind.numbers.has(row.key) && kind.numbers.value(row.key) >= row.at_least;
   }
-  for (const char* const* c = game.no_kill_classes; c != nullptr && *c != nullptr; ++c) {
-    if (kind.classname == *c) return {};
+  return false;
+}
+
+bool is_monster_by_name(std::string_view classname) {
+  return starts_with(classname, "monster_") && !starts_with(classname, "monster_dead_");
+}
+
+// What the game's code makes of a class that its rows do not name, where
+// the code is not public: a monster_* class one kill that leaves
+// deathmatch, as the base game's monsters do.
+const ClassRule kMonsterByName = monster_row("monster_*", "");
+
+// The row of an entity, or the stand-in of a game whose code is unknown.
+const ClassRule* deciding_row(const GameRules& game, const EntityKind& kind) {
+  const ClassRule* row = class_rule(game, kind);
+  if (row == nullptr && game.monsters_by_prefix && is_monster_by_name(kind.classname)) return &kMonsterByName;
+  return row;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t most) {
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most) return most + 1;
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    std::size_t least = row[0];
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+      least = std::min(least, row[j]);
+    }
+    if (least > most) return most + 1;
   }
-  std::int64_t each = kind.classname == "monster_fish" ? game.fish_kills : 1;
-  const bool triggered = (flags & game.spawn_triggered) != 0;
-  const bool counts_on_spawn = (flags & game.count_on_spawn) != 0;
-  if (pacifist) {
-    if (triggered || !counts_on_spawn) return {};
-  } else if (flags & game.spawner) {
-    each = kind.numbers.value(kTotalSpawnCountKey);
-    if (counts_on_spawn || each <= 0) return {};
-  } else if (triggered && counts_on_spawn) {
-    return {};
+  return row[b.size()];
+}
+
+}  // namespace
+
+const GameRules& game_rules(GameId game) { return *kGames[game]; }
+
+std::optional<GameId> game_named(std::string_view name) {
+  for (int g = 0; g < kGameCount; ++g) {
+    if (name == kGames[g]->name) return static_cast<GameId>(g);
   }
-  ModeMask modes = placed & ~(1u << kDeathmatch);
-  if (flags & game.counted_only_if_targeted) modes &= names.targeted;
-  std::int64_t in_coop = each;
-  if (flags & game.removed_unless_named) {
-    if (!names.named) return {};
-    if (game.counts_by_count_key) {
-      // Copper's monster_spawnsetup and monster_spawnsetup_go, as written:
-      // any other count, negative ones too, is added as it stands.
-      const std::int64_t count = kind.numbers.value(kCountKey);
-      each = in_coop = count == 0 ? 1 : count == -1 ? 0 : count;
-      if (count == -4) {
-        each = 1;
-        in_coop = 0;
+  return std::nullopt;
+}
+
+GameChoice game_of_map(const GameHints& hints) {
+  // TrenchBroom lists a map's mods as "first;second"; the first decides.
+  std::string_view first_mod = std::string_view(hints.tb_mod).substr(0, hints.tb_mod.find(';'));
+  for (const ModName& mod : kModNames) {
+    if (mod.prefix ? starts_with_ignoring_case(first_mod, mod.text) : equals_ignoring_case(first_mod, mod.text)) {
+      return {mod.game, GameSource::kTbMod, hints.tb_mod, ""};
+    }
+  }
+  // "builtin:Quake.fgd", "external:C:/Quake/pd/pd_300.fgd": the file's name.
+  std::string_view file = hints.tb_def;
+  std::size_t separator = file.find_last_of("/\\:");
+  if (separator != std::string_view::npos) file = file.substr(separator + 1);
+  if (ends_with_ignoring_case(file, ".fgd")) {
+    std::string_view stem = file.substr(0, file.size() - 4);
+    for (const DefinitionsName& definitions : kDefinitionsNames) {
+      if (definitions.whole ? equals_ignoring_case(stem, definitions.start)
+                            : starts_with_ignoring_case(stem, definitions.start)) {
+        return {definitions.game, GameSource::kTbDef, hints.tb_def, ""};
       }
+    }
+  }
+  // A mod or an editor's game of no row is no game of ours: told, and
+  // the game of the editor's line or of the header counts it, else the
+  // base game.
+  std::string unknown(first_mod);
+  GameChoice choice{kQuakeGame, GameSource::kDefault, "", ""};
+  bool editor_known = hints.tb_game.empty();
+  for (const EditorGame& editor : kEditorGames) {
+    if (hints.tb_game != editor.name) continue;
+    editor_known = true;
+    if (editor.game != kQuakeGame) choice = {editor.game, GameSource::kTbGame, hints.tb_game, ""};
+  }
+  if (!editor_known && unknown.empty()) unknown = hints.tb_game;
+  if (choice.from == GameSource::kDefault && hints.quake2_header) choice = {kQuake2Game, GameSource::kHeader, "", ""};
+  choice.unknown = unknown;
+  return choice;
+}
+
+const char* game_source_name(GameSource from) {
+  switch (from) {
+    case GameSource::kOption: return "option";
+    case GameSource::kTbMod: return "_tb_mod";
+    case GameSource::kTbDef: return "_tb_def";
+    case GameSource::kTbGame: return "_tb_game";
+    case GameSource::kHeader: return "header";
+    case GameSource::kDefault: break;
+  }
+  return "default";
+}
+
+bool has_class(const GameRules& game, std::string_view classname) {
+  if (game.classes.names == nullptr) return true;
+  const char* const* end = game.classes.names + game.classes.count;
+  const char* const* found = std::lower_bound(game.classes.names, end, classname,
+                                              [](const char* name, std::string_view c) { return std::string_view(name) < c; });
+  return found != end && *found == classname;
+}
+
+bool is_compiler_class(std::string_view classname) {
+  for (const char* c : kCompilerClasses) {
+    if (equals_ignoring_case(classname, c)) return true;
+  }
+  return false;
+}
+
+std::string nearest_class(const GameRules& game, std::string_view classname) {
+  // A small edit: two letters, or one in a short name.
+  const std::size_t most = classname.size() < 8 ? 1 : 2;
+  std::string nearest;
+  std::size_t best = most + 1;
+  for (std::size_t i = 0; i < game.classes.count; ++i) {
+    const std::size_t distance = edit_distance(classname, game.classes.names[i], best - 1 < most ? best - 1 : most);
+    if (distance < best) {
+      best = distance;
+      nearest = game.classes.names[i];
+    }
+  }
+  return best <= most ? nearest : "";
+}
+
+const ClassRule* class_rule(const GameRules& game, const EntityKind& kind) {
+  const ClassRule* begin = game.rules.rows;
+  const ClassRule* end = begin + game.rules.count;
+  const ClassRule* row = std::lower_bound(begin, end, std::string_view(kind.classname),
+                                          [](const ClassRule& r, std::string_view c) { return std::string_view(r.classname) < c; });
+  const std::int32_t flags = spawnflags_of(game, kind);
+  for (; row != end && row->classname == kind.classname; ++row) {
+    if (holds(*row, kind, flags)) return row;
+  }
+  return nullptr;
+}
+
+ModeMask placed_modes(const GameRules& game, const EntityKind& kind) {
+  // Most entities give no bit and no key of any game: placed everywhere.
+  if (kind.spawnflags == 0 && (kind.numbers.given & kNumberKeyBits) == 0) return kEveryMode;
+  const ClassRule* row = class_rule(game, kind);
+  return modes_by_bits(spawnflags_of(game, kind), kind.numbers, *class_bits(game, kind, row).placing);
+}
+
+ModeMask in_play_modes(const GameRules& game, const EntityKind& kind) {
+  if (!has_class(game, kind.classname)) return 0;
+  const ClassRule* row = deciding_row(game, kind);
+  if (row != nullptr && row->freed) return 0;
+  return placed_modes(game, kind) & ~(row != nullptr ? row->gone : 0);
+}
+
+ModeMask self_removed_modes(const GameRules& game, const EntityKind& kind) {
+  if (!has_class(game, kind.classname)) return kEveryMode;
+  const ClassRule* row = deciding_row(game, kind);
+  if (row == nullptr) return 0;
+  return row->freed ? kEveryMode : row->gone;
+}
+
+bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind) {
+  // Both bits of one meaning and the other, in a game where one keeps an
+  // entity to coop and the other out of it; progs_dump's not-in-coop with
+  // not-in-single-player is deathmatch only, no mistake.
+  const PlacingBits& bits = *class_bits(game, kind, class_rule(game, kind)).placing;
+  const std::int32_t flags = spawnflags_of(game, kind);
+  return (flags & bits.not_in_coop) != 0 && (flags & bits.coop_only) != 0;
+}
+
+Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask targeted) {
+  if (!has_class(game, kind.classname)) return {};
+  const ClassRule* row = deciding_row(game, kind);
+  if (row == nullptr || row->kills == 0) return {};
+  const std::int32_t flags = spawnflags_of(game, kind);
+  const ClassBits bits = class_bits(game, kind, row);
+  ModeMask modes = modes_by_bits(flags, kind.numbers, *bits.counting) & ~row->gone;
+  const bool named = kind.numbers.has(kTargetnameKey);
+  std::int64_t each = row->kills;
+  std::int64_t in_coop = each;
+  switch (row->count) {
+    case CountRule::kAlways: break;
+    case CountRule::kIfNamed:
+      if (!named) return {};
+      break;
+    case CountRule::kIfNamedAndCounted:
+      if (!named || kind.numbers.value(kNoMonsterCountKey) > 0 || kind.numbers.value(kDelayMonsterCountKey) > 0) {
+        return {};
+      }
+      break;
+    case CountRule::kIfTargeted: modes &= targeted; break;
+    case CountRule::kByGame: {
+      const bool triggered = (flags & game.spawn_triggered) != 0;
+      const bool counts_on_spawn = (flags & game.count_on_spawn) != 0;
+      if (flags & game.spawner) {
+        each = in_coop = kind.numbers.value(kTotalSpawnCountKey);
+        if (counts_on_spawn || each <= 0) return {};
+      } else if (triggered && counts_on_spawn) {
+        return {};
+      }
+      if (flags & game.counted_only_if_targeted) modes &= targeted;
+      if (flags & game.removed_unless_named) {
+        if (!named) return {};
+        if (game.counts_by_count_key) {
+          // Copper's monster_spawnsetup and monster_spawnsetup_go, as
+          // written: any other count, negative ones too, is added as it
+          // stands.
+          const std::int64_t count = kind.numbers.value(kCountKey);
+          each = in_coop = count == 0 ? 1 : count == -1 ? 0 : count;
+          if (count == -4) {
+            each = 1;
+            in_coop = 0;
+          }
+        }
+      }
+      if (game.monster_count_keys) {
+        const std::int32_t no_count = kind.numbers.value(kNoMonsterCountKey);
+        const std::int32_t delay = kind.numbers.value(kDelayMonsterCountKey);
+        each = (no_count > 0 || delay > 0 ? 0 : 1) + ((flags & game.removed_unless_named) == 0 && delay != 0 ? 1 : 0);
+        in_coop = each;
+      }
+      break;
     }
   }
   Kills kills;
@@ -375,22 +383,38 @@ Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask placed, c
 }
 
 bool needs_names(std::string_view classname, std::int32_t spawnflags) {
-  static const std::int32_t bits = [] {
-    std::int32_t any = 0;
-    for (const GameRules& game : kGames) any |= game.counted_only_if_targeted | game.removed_unless_named;
-    return any;
+  // The bits of the games' rules, and the rows, that count by targets.
+  struct Targeted {
+    std::int32_t bits = 0;
+    std::vector<const ClassRule*> rows;
+  };
+  static const Targeted targeted = [] {
+    Targeted t;
+    for (const GameRules* game : kGames) {
+      t.bits |= game->counted_only_if_targeted;
+      for (std::size_t r = 0; r < game->rules.count; ++r) {
+        if (game->rules.rows[r].count == CountRule::kIfTargeted) t.rows.push_back(&game->rules.rows[r]);
+      }
+    }
+    return t;
   }();
-  return (spawnflags & bits) != 0 && is_monster(classname);
+  if (spawnflags & targeted.bits) return true;
+  for (const ClassRule* row : targeted.rows) {
+    if (classname == row->classname && (spawnflags & row->when) == row->when) return true;
+  }
+  return false;
 }
 
 bool placement_depends_on_game(std::int32_t spawnflags, const EntityNumbers& numbers) {
   static const std::int32_t bits = [] {
     std::int32_t any = 0;
-    for (const GameRules& game : kGames) {
-      any |= game.not_in_coop | game.coop_only | game.not_in_single_player | game.not_on_hard_only |
-             game.not_on_nightmare_only;
-      for (const CoopBitsOfClass* c = game.coop_bits_of_class; c != nullptr && c->classname != nullptr; ++c) {
-        any |= c->not_in_coop | c->coop_only;
+    auto add = [&](const PlacingBits& b) {
+      any |= b.not_in_coop | b.coop_only | b.not_in_single_player | b.not_on_hard_only | b.not_on_nightmare_only;
+    };
+    for (const GameRules* game : kGames) {
+      add(game->placing);
+      for (std::size_t r = 0; r < game->rules.count; ++r) {
+        if (game->rules.rows[r].placing != nullptr) add(*game->rules.rows[r].placing);
       }
     }
     return any;
@@ -399,13 +423,12 @@ bool placement_depends_on_game(std::int32_t spawnflags, const EntityNumbers& num
   return (spawnflags & bits) != 0 || (numbers.given & kPlacingKeys) != 0;
 }
 
-ModeMask secret_modes(const GameRules& game, const EntityKind& kind, ModeMask placed) {
-  bool secret = game.secret_classes == nullptr && kind.classname == "trigger_secret";
-  for (const char* const* c = game.secret_classes; c != nullptr && *c != nullptr; ++c) {
-    secret = secret || kind.classname == *c;
-  }
-  if (!secret || (kind.spawnflags & game.secret_counted_when_found)) return 0;
-  return game.secrets_leave_deathmatch ? placed & ~(1u << kDeathmatch) : placed;
+ModeMask secret_modes(const GameRules& game, const EntityKind& kind) {
+  if (!has_class(game, kind.classname)) return 0;
+  const ClassRule* row = class_rule(game, kind);
+  if (row == nullptr || row->secrets == 0) return 0;
+  const ClassBits bits = class_bits(game, kind, row);
+  return modes_by_bits(spawnflags_of(game, kind), kind.numbers, *bits.counting) & ~row->gone;
 }
 
 }  // namespace tallymap

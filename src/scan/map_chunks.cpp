@@ -162,6 +162,7 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
       entity.text_sizes[t] = before.text_sizes[t];
       std::memcpy(entity.texts[t], before.texts[t], kWorldValueBytes);
       entity.texts_given = (entity.texts_given & ~bit) | (before.texts_given & bit);
+      entity.numbers.given = (entity.numbers.given & ~bit) | (before.numbers.given & bit);
       entity.text_at[t] = before.text_at[t];
     }
   }
@@ -332,6 +333,8 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
 
   for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
   for (const auto& [kind, count] : chunk.store.kinds) store.kinds[kind] += count;
+  for (const auto& [classname, count] : chunk.store.class_tally.counts) tally_class(store.class_tally, classname, count);
+  store.class_tally.others += chunk.store.class_tally.others;
   for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
   for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
   for (NamedMonster& monster : chunk.store.named) store.named.push_back(std::move(monster));
@@ -343,6 +346,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
                              chunk.store.target_values.end());
   store.line_feeds = lines_before + chunk.store.line_feeds;
   for (int k = 0; k < kOutlineKindCount; ++k) store.outlines[k].append(std::move(chunk.store.outlines[k]));
+  if (!chunk.store.tb_game.empty()) store.tb_game = chunk.store.tb_game;
   if (chunk.store.game_keys_seen) {
     store.game_keys_seen = true;
     store.tb_mod = chunk.store.tb_mod;

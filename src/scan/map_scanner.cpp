@@ -135,7 +135,7 @@ void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyS
     if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
   }
   if (needs_names(view.classname, view.spawnflags)) {
-    NamedMonster monster{entry->first, !pending.text(kTargetnameKey).empty(), {}};
+    NamedMonster monster{entry->first, {}};
     for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
       const auto key = static_cast<EntityKey>(k);
       if (kEntityKeys[k].kind == EntityKeyKind::kName && !pending.text(key).empty()) {
@@ -207,6 +207,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   const std::string_view classname(pending.classname, pending.has_classname ? pending.classname_size : 0);
   const EntityKindView kind{classname, flags, pending.numbers};
   if (closes_entity && pending.has_classname) {
+    tally_class(store.class_tally, classname);
     if (store.counts_classes) count_kind(pending, kind, store);
     // The worldspawn's own keys tell the map's game.
     if (classname == "worldspawn") {
@@ -383,6 +384,8 @@ void take_entity_key(ScanState& state, const MapLine& line) {
       const int t = k - kNumberKeyCount;
       pending.text_sizes[t] = copy_value(text, size, from, pending.texts[t]);
       pending.texts_given |= 1u << k;
+      // A text key is given by a value, as QuakeC's string tests read one.
+      pending.numbers.given = pending.text_sizes[t] > 0 ? pending.numbers.given | 1u << k : pending.numbers.given & ~(1u << k);
       if (state.stream != nullptr) pending.text_at[t] = position_of(*state.stream, line.offset + open);
     }
     if (state.chunk != nullptr) state.chunk->keys_set |= 1u << k;
@@ -489,9 +492,25 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
 
 }  // namespace
 
+namespace {
+
+// TrenchBroom's first line names the game of the map's editor
+// configuration: "// Game: Quake 2".
+void take_editor_game(const MapLine& line, TallyStore& store) {
+  constexpr char kGameLine[] = "// Game: ";
+  constexpr std::size_t kStart = sizeof kGameLine - 1;
+  if (line.size <= kStart || std::memcmp(line.text, kGameLine, kStart) != 0) return;
+  std::size_t end = line.size;
+  while (end > kStart && (line.text[end - 1] == ' ' || line.text[end - 1] == '\t')) --end;
+  store.tb_game.assign(line.text + kStart, end - kStart);
+}
+
+}  // namespace
+
 void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
+  if (line.offset == 0 && state.chunk == nullptr) take_editor_game(line, store);
   // The rest of a long world value's line is read as a line of its own too,
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);

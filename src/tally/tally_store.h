@@ -313,11 +313,10 @@ using RowKindCounts = std::map<RowKind, std::int64_t>;
 // one of those kinds is placed.
 using TargeterKinds = std::map<std::string, std::set<EntityKind>, std::less<>>;
 
-// A monster that some game counts only by its names: whether it has a
-// targetname, and every name that a target key may reach it by.
+// A monster that some game counts only by what targets it: every name
+// that a target key may reach it by.
 struct NamedMonster {
   EntityKind kind;
-  bool named = false;
   std::vector<std::string> names;
 };
 
@@ -326,13 +325,52 @@ struct ModeCounts {
   std::int64_t counts[kGameModeCount] = {};
 };
 
+// How many entities of each class the map holds, kept in every run, for
+// the classes that the map's game has none of. A hostile map of countless
+// classes keeps the kMaxClassNames first in byte order, whatever order the
+// classes come in, so that a scan in chunks keeps the same; the entities of
+// the others are counted apart.
+constexpr std::size_t kMaxClassNames = 4096;
+struct ClassTally {
+  std::map<std::string, std::int64_t, std::less<>> counts;
+  std::int64_t others = 0;  // entities of the classes past those kept
+  // The entry of the class last added to, for a run of one class: a node
+  // of `counts`, which a move hands over and a copy does not.
+  std::pair<const std::string, std::int64_t>* last = nullptr;
+
+  ClassTally() = default;
+  ClassTally(const ClassTally& other) : counts(other.counts), others(other.others) {}
+  ClassTally& operator=(const ClassTally& other) {
+    counts = other.counts;
+    others = other.others;
+    last = nullptr;
+    return *this;
+  }
+  ClassTally(ClassTally&&) = default;
+  ClassTally& operator=(ClassTally&&) = default;
+};
+
+// `count` more entities of `classname`.
+void tally_class(ClassTally& tally, std::string_view classname, std::int64_t count = 1);
+
+// A class of the map that its game has no spawn function for: how many
+// entities, and the game's class nearest to it, if one is a small edit away.
+struct UnknownClass {
+  std::string classname;
+  std::int64_t count = 0;
+  std::string nearest;
+};
+
 // What the map's game makes of its entities: its classes as the game
-// places them, the kill total the game shows, and the secret total.
+// places them, the kill total the game shows, the secret total, and the
+// classes it has none of.
 struct GameCounts {
   GameChoice choice;
   std::map<std::string, ModeCounts, std::less<>> classes;
   ModeCounts kills;
   ModeCounts secrets;
+  std::vector<UnknownClass> unknown;
+  std::int64_t unknown_others = 0;  // entities of the classes past ClassTally's first
 };
 
 // What a list of spawn points asks before it grows.
@@ -383,10 +421,16 @@ struct TallyStore {
   PathText outlines[kOutlineKindCount];
   // Rows whose game is yet to be known (RowKind); always kept, few.
   RowKindCounts row_kinds;
-  // The worldspawn's _tb_mod and _tb_def, which tell the map's game.
+  // The worldspawn's _tb_mod and _tb_def, which tell the map's game, and
+  // the game of TrenchBroom's first line, "// Game: Quake 2" (the reader
+  // sets whether the header of a compiled map is Quake 2's).
   bool game_keys_seen = false;
   std::string tb_mod;
   std::string tb_def;
+  std::string tb_game;
+  bool quake2_header = false;
+  // The entities of each class, in every run.
+  ClassTally class_tally;
   // Once the scan is done: the game's counts; `rows` then holds row_kinds
   // too, by the game's rules.
   GameCounts game;

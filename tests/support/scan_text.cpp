@@ -76,8 +76,10 @@ namespace {
 std::string kind_text(const EntityKind& kind) {
   std::ostringstream out;
   out << kind.classname << '/' << kind.spawnflags;
-  for (int k = 0; k < kNumberKeyCount; ++k) {
-    if (kind.numbers.has(static_cast<EntityKey>(k))) out << '/' << kEntityKeys[k].text << '=' << kind.numbers.values[k];
+  for (int k = 0; k < kEntityKeyCount; ++k) {
+    if (!kind.numbers.has(static_cast<EntityKey>(k))) continue;
+    out << '/' << kEntityKeys[k].text;
+    if (k < kNumberKeyCount) out << '=' << kind.numbers.values[k];
   }
   return out.str();
 }
@@ -96,12 +98,15 @@ std::string describe_rules_data(const TallyStore& store) {
   // The named monsters in order: the fold keeps the map's order.
   out << "\nnamed";
   for (const NamedMonster& monster : store.named) {
-    out << ' ' << kind_text(monster.kind) << (monster.named ? ":named:" : ":");
+    out << ' ' << kind_text(monster.kind) << ':';
     for (const std::string& name : monster.names) out << name << ',';
   }
   out << "\nrow kinds";
   for (const auto& [row_kind, count] : store.row_kinds) out << ' ' << row_kind.row << ':' << kind_text(row_kind.kind) << 'x' << count;
-  out << "\ngame keys " << store.game_keys_seen << " [" << store.tb_mod << "] [" << store.tb_def << "]\n";
+  out << "\ngame keys " << store.game_keys_seen << " [" << store.tb_mod << "] [" << store.tb_def << "] [" << store.tb_game
+      << "]\nclasses";
+  for (const auto& [classname, count] : store.class_tally.counts) out << ' ' << classname << 'x' << count;
+  out << " others " << store.class_tally.others << '\n';
   // The entities one by one, where the store keeps them, with every place
   // a check may name.
   auto at = [](const TextPosition& p) { return std::to_string(p.line) + ":" + std::to_string(p.column); };

@@ -154,8 +154,10 @@ const KillCase kKillCases[] = {
     {"AD: coop only", kArcaneDimensionsGame, with_class("monster_ogre", "\"cooponly\" \"1\"\n"), kCoop},
     {"AD: not in coop", kArcaneDimensionsGame, with_class("monster_ogre", "\"cooponly\" \"-1\"\n"), kSinglePlayer},
     {"AD: nomonstercount", kArcaneDimensionsGame, with_class("monster_ogre", "\"nomonstercount\" \"1\"\n"), kNowhere},
+    // monster_start leaves it out, but monster_spawn, which a monster that
+    // is no delayed spawn runs at load, counts it (monsters.qc:752-758).
     {"AD: delaymonstercount", kArcaneDimensionsGame, with_class("monster_ogre", "\"delaymonstercount\" \"1\"\n"),
-     kNowhere},
+     kNoDeathmatch},
     {"AD: a crucified zombie", kArcaneDimensionsGame, with_class("monster_zombie", flags(1)), kNowhere},
     {"AD: a boss's wave target is no monster", kArcaneDimensionsGame, with_class("monster_eidolon_wavetrig"), kNowhere},
     {"AD: a delayed spawn without a targetname", kArcaneDimensionsGame, with_class("monster_ogre", flags(64)),
@@ -199,8 +201,10 @@ const PlacedCase kPlacedCases[] = {
      "info_player_start", {1, 1, 1, 1, 0, 0, 0, 0, 1}},
     {"MG1 leaves a start alone", kMg1Game, with_class("info_player_start", flags(32768)), "info_player_start",
      kEverywhere},
+    // 16384 not in coop, and 4096 not on hard, by the skill
+    // (subs.qc:7-16, triggers.qc:313-320).
     {"Alkaline's relay keeps bits of its own", kAlkalineGame, with_class("trigger_relay", flags(16384 + 4096)),
-     "trigger_relay", {1, 1, 1, 1, 0, 0, 0, 0, 1}},
+     "trigger_relay", {1, 1, 0, 1, 0, 0, 0, 0, 1}},
     {"AD's nightmare key in deathmatch", kArcaneDimensionsGame, with_class("item_shells", "\"nightmare\" \"1\"\n"),
      "item_shells", {0, 0, 0, 1, 0, 0, 0, 1, 0}},
 };

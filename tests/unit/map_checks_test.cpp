@@ -30,6 +30,7 @@ std::vector<std::string> check(const std::string& map, const CheckOptions& optio
                                std::optional<GameId> game = std::nullopt) {
   TallyStore store;
   store.keeps_entities = true;
+  store.counts_classes = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return lines_of(store, options, game);
@@ -92,8 +93,20 @@ const CheckCase kCheckCases[] = {
     {"Copper: both coop bits, in no mode", kInNoMode, kCopperGame,
      std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"spawnflags\" \"12288\"\n"),
      {"m.map:4:1: warning [in-no-mode] item_shells spawns in no mode (spawnflags 12288)"}},
-    {"near miss: in deathmatch still", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1792\"\n"), {}},
+    // Placed in deathmatch alone, where every monster of the base game
+    // removes itself before it counts (ogre.qc:437-441).
+    {"a monster kept to deathmatch", kInNoMode, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1792\"\n"),
+     {"m.map:4:1: warning [in-no-mode] monster_ogre is placed only in modes where its class removes itself "
+      "(spawnflags 1792)"}},
+    {"near miss: an item kept to deathmatch", kInNoMode, {},
+     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"spawnflags\" \"1792\"\n"), {}},
+    {"near miss: a monster kept to easy", kInNoMode, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1536\"\n"), {}},
+    // A light that nothing switches removes itself in every mode
+    // (misc.qc:61-65): its bits keep it nowhere that it would be.
+    {"near miss: a class that always removes itself", kInNoMode, {},
+     std::string(kWorld) + ent("\"classname\" \"light\"\n\"spawnflags\" \"1\"\n"), {}},
 
     {"one kill total in every skill", kSameSkills, {}, std::string(kWorld) + kStart + ent("\"classname\" \"monster_dog\"\n"),
      {"m.map:1:1: warning [same-skills] the kill total is 1 in easy, normal and hard alike"}},
@@ -150,14 +163,38 @@ const CheckCase kCheckCases[] = {
     {"near miss: progs_dump removes it uncounted", kUnreachableKill, kProgsDumpGame,
      std::string(kWorld) + ent("\"classname\" \"monster_army\"\n\"spawnflags\" \"8\"\n\"targetname\" \"a1\"\n"), {}},
 
+    // Copper's COOPONLY with NOTCOOP keeps an entity out of every mode
+    // (subs.qc:128-134).
     {"Copper: coop only and not in coop", kCoopFlags, kCopperGame,
      std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"),
      {"m.map:4:1: warning [coop-flags] monster_ogre is marked both coop-only and not-in-coop (spawnflags 12288)"}},
-    {"progs_dump: not in coop and not in single player", kCoopFlags, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"),
-     {"m.map:4:1: warning [coop-flags] monster_ogre is marked both coop-only and not-in-coop (spawnflags 12288)"}},
+    // progs_dump's not in coop with not in single player is deathmatch
+    // alone (newflags.qc:119-131), no mistake.
+    {"near miss: progs_dump's deathmatch only", kCoopFlags, kProgsDumpGame,
+     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
     {"near miss: the base game's bits", kCoopFlags, {},
      std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
+
+    // The engine frees an entity whose class has no spawn function
+    // (Quakespasm Quake/pr_edict.c, ED_LoadFromFile).
+    {"a class a letter off", kUnknownClass, {},
+     std::string(kWorld) + ent("\"classname\" \"monster_ogre_marksmen\"\n"),
+     {"m.map:4:1: warning [unknown-class] monster_ogre_marksmen is no class of quake: the engine frees it; did you "
+      "mean monster_ogre_marksman?"}},
+    {"a fork's class, each entity at its line", kUnknownClass, kProgsDumpGame,
+     std::string(kWorld) + ent("\"classname\" \"monster_lguard\"\n") + ent("\"classname\" \"monster_lguard\"\n"),
+     {"m.map:4:1: warning [unknown-class] monster_lguard is no class of progs_dump: the engine frees it",
+      "m.map:7:1: warning [unknown-class] monster_lguard is no class of progs_dump: the engine frees it"}},
+    {"a Quake 2 class in the base game", kUnknownClass, kQuakeGame,
+     std::string(kWorld) + ent("\"classname\" \"monster_infantry\"\n"),
+     {"m.map:4:1: warning [unknown-class] monster_infantry is no class of quake: the engine frees it"}},
+    // ericw-tools' qbsp folds these into the world: no game sees them.
+    {"near miss: the compilers' classes", kUnknownClass, {},
+     std::string(kWorld) + ent("\"classname\" \"func_detail\"\n") + ent("\"classname\" \"func_group\"\n") +
+         ent("\"classname\" \"misc_external_map\"\n"),
+     {}},
+    {"near miss: the fork's class in a game that has it", kUnknownClass, kQuake2Game,
+     std::string(kWorld) + ent("\"classname\" \"monster_infantry\"\n"), {}},
 
     {"no classname", kNoClassname, {}, std::string(kWorld) + ent("\"origin\" \"0 0 0\"\n"),
      {"m.map:4:1: error [no-classname] an entity with no classname"}},
