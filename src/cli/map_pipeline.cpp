@@ -43,6 +43,30 @@ void warn(MapJob& map, const std::string& path, const std::string& text) {
   map.warnings.push_back(text);
 }
 
+// What the map's game has none of: a mod or an editor's game with no rules
+// here, and each class with no spawn function, once a map.
+void tell_game(MapJob& map, const std::string& path) {
+  const GameCounts& game = map.store.game;
+  const char* name = game_rules(game.choice.game).name;
+  if (!game.choice.unknown.empty()) {
+    warn(map, path,
+         "the map names " + game.choice.unknown + ", which tallymap has no rules for: counted by " + name +
+             "'s; --game chooses another game");
+  }
+  for (const UnknownClass& unknown : game.unknown) {
+    warn(map, path,
+         std::to_string(unknown.count) + (unknown.count == 1 ? " entity" : " entities") + " of class " +
+             unknown.classname + ", which " + name + " does not spawn, counted as placed and no more" +
+             (unknown.nearest.empty() ? std::string() : " (did you mean " + unknown.nearest + "?)") +
+             "; --game chooses another game");
+  }
+  if (game.unknown_others > 0) {
+    warn(map, path,
+         std::to_string(game.unknown_others) + " entities of classes past the first " +
+             std::to_string(kMaxClassNames) + " are not told apart");
+  }
+}
+
 // A map's spawn points asking the run's budget for room.
 struct SpawnCharge {
   OrderedBudget* budget;
@@ -124,7 +148,9 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
                            : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
   store.spawn_growth = {};
   if (!scanned) return map.fail(scanned.failure(), shown, path);
+  store.quake2_header = compiled_for_quake2(input);
   count_for_game(store, choose_game(store, options.game));
+  tell_game(map, path);
   // A compiled map's brushes are in its geometry lumps, read where they
   // stand; a picture without them is still a picture, with a warning.
   if (store.draws_outlines && input.compiled) {

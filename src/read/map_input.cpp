@@ -44,6 +44,15 @@ const CompiledFormat* compiled_format(const MapInput& input) {
   return nullptr;
 }
 
+}  // namespace
+
+bool compiled_for_quake2(const MapInput& input) {
+  return input.compiled && input.head_size >= 8 && std::memcmp(input.head, "IBSP", 4) == 0 &&
+         little_endian_32(input.head + 4) == 38;
+}
+
+namespace {
+
 Failure fail(FailureCode code, std::int64_t value) { return Failure(code, 0, std::to_string(value)); }
 
 // Finds the lump of a compiled map in `format`.

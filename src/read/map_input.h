@@ -57,6 +57,9 @@ enum class MapKind { kByHeader, kCompiled };
 // left to the first read, as any read error of map text is.
 Done open_map_input(MapInput& input, const MapFile& file, MapKind kind = MapKind::kByHeader);
 
+// Whether an opened compiled map is Quake 2's: IBSP, version 38.
+bool compiled_for_quake2(const MapInput& input);
+
 // The MapReadFn of the scan: context points at the MapInput. A map that
 // ends before its size at open, or inside its lump, fails.
 Expected<std::size_t> read_map_input(void* context, char* buffer, std::size_t size);

@@ -265,8 +265,9 @@ bool is_compiler_class(std::string_view classname) {
 }
 
 std::string nearest_class(const GameRules& game, std::string_view classname) {
-  // A small edit: two letters, or one in a short name.
-  const std::size_t most = classname.size() < 8 ? 1 : 2;
+  // A small edit: two letters in a long name, one in a short one, which
+  // two edits turn into another word (func_hook, func_door).
+  const std::size_t most = classname.size() < 12 ? 1 : 2;
   std::string nearest;
   std::size_t best = most + 1;
   for (std::size_t i = 0; i < game.classes.count; ++i) {

@@ -27,7 +27,11 @@ struct ReportCase {
 
 const ReportCase kReportCases[] = {
     {"classic layout", "examples/tower.map", "tower", "tower.lev", ""},
-    {"today's layout", "examples/keep.map", "keep", "keep.lev", ""},
+    // The report counts ARMOR INV by its pattern, but the engine looks a
+    // spawn function up by its exact name, and id's is item_armorInv.
+    {"today's layout", "examples/keep.map", "keep", "keep.lev",
+     "tallymap: keep.map: 1 entity of class item_armorinv, which quake does not spawn, counted as placed and no more "
+     "(did you mean item_armorInv?); --game chooses another game\n"},
     {"hostile bytes", "tests/fixtures/hostile.map", "hostile", "hostile.lev",
      "tallymap: hostile.map: the wad value has 260 characters, of which the report shows 247\n"},
     {"indented and padded", "tests/fixtures/indented.map", "indented", "indented.lev", ""},
