@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/cases.h"
+#include "support/compiled_map.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"
@@ -106,6 +107,22 @@ const WarningCase kWarningCases[] = {
     {"no entity", "", {"no entity found; is this a map file?"}, ""},
     {"a wad list longer than a line", entity("\"classname\" \"worldspawn\"\n\"wad\" \"" + kLongWad + "\"\n"),
      {"the wad value has 341 characters, of which the report shows 247"}, kLongWad},
+    // The engine frees an entity of a class its game has no function
+    // for: told once a map, with how many, in the classes' byte order.
+    {"classes the game does not spawn",
+     entity("\"classname\" \"worldspawn\"\n\"_tb_mod\" \"pd_300\"\n") + entity("\"classname\" \"monster_lguard\"\n") +
+         entity("\"classname\" \"monster_ogre_marksmen\"\n") + entity("\"classname\" \"monster_lguard\"\n"),
+     {"2 entities of class monster_lguard, which progs_dump does not spawn, counted as placed and no more; --game "
+      "chooses another game",
+      "1 entity of class monster_ogre_marksmen, which progs_dump does not spawn, counted as placed and no more (did "
+      "you mean monster_ogre_marksman?); --game chooses another game"},
+     ""},
+    {"near miss: the compilers' classes", kWorld + entity("\"classname\" \"func_group\"\n"), {}, ""},
+    {"a mod of no row", entity("\"classname\" \"worldspawn\"\n\"_tb_mod\" \"bonk_devkit2\"\n"),
+     {"the map names bonk_devkit2, which tallymap has no rules for: counted by quake's; --game chooses another game"},
+     ""},
+    {"an editor's game of no row", "// Game: Hexen 2\n" + kWorld,
+     {"the map names Hexen 2, which tallymap has no rules for: counted by quake's; --game chooses another game"}, ""},
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.title; }
@@ -131,6 +148,26 @@ TEST_P(WarningTest, TheRecordTellsWhatTheConsoleTells) {
 
 INSTANTIATE_TEST_SUITE_P(Warnings, WarningTest, ::testing::ValuesIn(kWarningCases),
                          testing::title_name<::testing::TestParamInfo<WarningCase>>);
+
+// Where a map's game came from: TrenchBroom's first line, or a compiled
+// map's header.
+TEST(Json, AQuake2MapSaysSo) {
+  ScratchDir dir;
+  const std::string text = entity("\"classname\" \"worldspawn\"\n") + entity("\"classname\" \"monster_infantry\"\n") +
+                           entity("\"classname\" \"target_secret\"\n");
+  write_file(dir / "q2.map", "// Game: Quake 2\n// Format: Quake2\n" + text);
+  write_file(dir / "base2.bsp", testing::compiled_map(testing::kCompiledKinds[4], text + std::string(1, '\0')));
+  auto result = run_program(testing::kBinary, {"--no-lev", "--json", "out.json", "q2", "base2.bsp"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  const json maps = json::parse(file_text(dir / "out.json"))["maps"];
+  EXPECT_EQ(maps[0]["game"], json::parse(R"({"name": "quake2", "from": "_tb_game", "value": "Quake 2"})"));
+  EXPECT_EQ(maps[1]["game"], json::parse(R"({"name": "quake2", "from": "header", "value": null})"));
+  for (const json& map : maps) {
+    EXPECT_EQ(map["kills"], json::parse("[1, 1, 1, 1, 1, 1, 1, 1, 0]"));
+    EXPECT_EQ(map["secrets"], json::parse("[1, 1, 1, 1, 1, 1, 1, 1, 0]"));
+  }
+}
 
 TEST(Json, StringsAreUtf8AndKeepEveryByte) {
   ScratchDir dir;
