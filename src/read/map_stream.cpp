@@ -227,6 +227,7 @@ void open_map_stream(MapStream& stream, MapReadFn read, void* context, const Pai
   stream.filter = &filter;
   stream.block_offset = 0;
   stream.counts_lines = false;
+  stream.reads_long_lines = false;
   stream.lines_to = stream.line_feeds = stream.line_start = 0;
   stream.ended_by_mark = false;
   stream.pos = stream.end = 0;
@@ -242,6 +243,19 @@ void map_stream_detail::skip_quiet_lines_from(MapStream& s) {
   std::size_t event = next_event(s, s.pos, s.end);
   std::size_t last_end = last_bit(s.special_bits.data(), s.pos, event);
   std::size_t start = last_end < event ? last_end + 1 : s.pos;
+  if (s.reads_long_lines) {
+    // The first line of those passed over whose first special byte (its
+    // LF, or the CR before it) stands kMaxLineChars or more from its start
+    // is one that read_map_line cuts: it is read, piece by piece.
+    std::size_t line_start = s.pos;
+    for (std::size_t p = next_bit(s.special_bits.data(), s.pos, start); p < start;
+         p = next_bit(s.special_bits.data(), p + 1, start)) {
+      if (p - line_start >= kMaxLineChars) break;
+      if (s.block[p] == kLineFeed) line_start = p + 1;
+    }
+    s.pos = std::min(line_start, start);
+    return;
+  }
   // A longer line comes in pieces of kMaxLineChars; those before the event
   // are passed over too.
   start += (event - start) / kMaxLineChars * kMaxLineChars;

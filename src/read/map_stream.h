@@ -77,6 +77,9 @@ struct MapStream {
   // Line numbers, when asked for (count_map_lines): the line feeds before
   // `lines_to`, an offset in the input, and the offset after the last.
   bool counts_lines = false;
+  // Lines longer than a line read takes are read, not passed over, for the
+  // checks tell of every one (skip_quiet_lines).
+  bool reads_long_lines = false;
   bool block_has_others = false;  // special bytes other than line feeds
   std::uint64_t lines_to = 0;
   std::uint64_t line_feeds = 0;

@@ -79,10 +79,18 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
     }
     return;
   }
+  // A brush's line that the line read cuts (a face with a long texture
+  // name, Valve 220's axes at many digits) is told as a key line is.
+  if (state.depth > 1) {
+    if (line.continues) {
+      state.in_long_line = true;
+      state.long_line_at = position_of(*state.stream, line.offset);
+      state.long_line_length = size;
+    }
+    return;
+  }
   // Keys stand in an entity, not in its brushes, each on a line of its own
-  // that opens with the key's quote. Such a line is always read whole,
-  // while lines of brushes may be passed over, so only a key line's length
-  // is told.
+  // that opens with the key's quote.
   if (state.depth != 1) return;
   std::size_t open = 0;
   while (open < size && (text[open] == ' ' || text[open] == '\t')) ++open;

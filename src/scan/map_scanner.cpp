@@ -515,7 +515,9 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
   // The checks look at key lines and at the pieces of a long one.
-  if (state.stream != nullptr && (state.depth == 1 || state.in_long_line)) note_line_facts(state, line, store);
+  if (state.stream != nullptr && (state.depth == 1 || state.in_long_line || line.continues)) {
+    note_line_facts(state, line, store);
+  }
   if (state.draws && state.depth == 2) note_brush_line(state, line);
   std::size_t brace = block_brace(text, size);
   bool closes_entity = false;
@@ -553,6 +555,7 @@ void scan_brace_line(ScanState& state, char brace, TallyStore& store) {
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   if (store.keeps_entities) {
     if (!stream.counts_lines) count_map_lines(stream);
+    stream.reads_long_lines = true;
     state.stream = &stream;
   }
   state.draws = store.draws_outlines;

@@ -241,6 +241,16 @@ const CheckCase kCheckCases[] = {
       "m.map:3:1: warning [long-value] the line has 1031 characters; tallymap reads 254, and cuts the rest"}},
     {"near miss: a key of 30 characters", kLongValue, {},
      ent("\"classname\" \"worldspawn\"\n\"" + std::string(30, 'k') + "\" \"" + std::string(200, 'v') + "\"\n"), {}},
+    // Any line that the line read cuts, a brush's faces too, wherever a
+    // quiet stretch of lines would pass over it.
+    {"a brush face longer than a line", kLongValue, {},
+     ent("\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) " +
+         std::string(250, 't') + " 0 0 0 1 1\n( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) base 0 0 0 1 1\n}\n"),
+     {"m.map:5:1: warning [long-value] the line has 290 characters; tallymap reads 254, and cuts the rest"}},
+    {"near miss: a face of 253 characters and CR LF", kLongValue, {},
+     ent("\"classname\" \"worldspawn\"\r\n{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) " + std::string(213, 't') +
+         " 0 0 0 1 1\r\n}\r\n"),
+     {}},
     {"near miss: a value of 1022 characters, told for its line alone", kLongValue, {},
      ent("\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(1022, 'w') + "\"\n"),
      {"m.map:3:1: warning [long-value] the line has 1030 characters; tallymap reads 254, and cuts the rest"}},
