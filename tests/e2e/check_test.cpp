@@ -18,6 +18,7 @@ namespace tallymap {
 namespace {
 
 using nlohmann::json;
+using testing::file_text;
 using testing::list_dir;
 using testing::run_program;
 using testing::ScratchDir;
@@ -123,6 +124,30 @@ TEST(CheckRun, TheDocumentHoldsEachMapsFindings) {
   ASSERT_EQ(run_program(testing::kBinary, {"--no-lev", "--json", "plain.json", "flawed.map"}, dir.path()).status, 0);
   ASSERT_TRUE(testing::read_file(dir / "plain.json", text));
   EXPECT_FALSE(json::parse(text)["maps"][0].contains("findings"));
+}
+
+// The checks' kill total is the data output's: a same-skills finding
+// names the record's kills, and an unreachable kill is one that counts
+// there, on one thread and on several.
+TEST(CheckRun, TheKillTotalIsTheDocumentsOwn) {
+  ScratchDir dir;
+  const std::string world = "{\n\"classname\" \"worldspawn\"\n\"_tb_mod\" \"pd_300\"\n}\n";
+  const std::string start = "{\n\"classname\" \"info_player_start\"\n}\n";
+  // Two dogs, a fish once, a sleeping zombie that a relay wakes, one that
+  // nothing does, and a crucified one: 4 kills in every skill.
+  write_file(dir / "pd.map", world + start + "{\n\"classname\" \"monster_dog\"\n}\n{\n\"classname\" \"monster_dog\"\n}\n" +
+                                 "{\n\"classname\" \"monster_fish\"\n}\n" +
+                                 "{\n\"classname\" \"monster_zombie\"\n\"spawnflags\" \"16\"\n\"targetname\" \"z\"\n}\n" +
+                                 "{\n\"classname\" \"trigger_relay\"\n\"target\" \"z\"\n}\n" +
+                                 "{\n\"classname\" \"monster_zombie\"\n\"spawnflags\" \"16\"\n}\n" +
+                                 "{\n\"classname\" \"monster_zombie\"\n\"spawnflags\" \"4\"\n}\n");
+  for (const char* jobs : {"1", "3"}) {
+    auto result = run_program(testing::kBinary, {"-j", jobs, "--check=same-skills", "--json", "run.json", "pd"}, dir.path());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const json map = json::parse(file_text(dir / "run.json"))["maps"][0];
+    EXPECT_EQ(map["kills"], json::parse("[4, 4, 4, 4, 4, 4, 4, 4, 0]"));
+    EXPECT_EQ(map["findings"][0]["message"], "the kill total is 4 in easy, normal and hard alike");
+  }
 }
 
 }  // namespace
