@@ -40,8 +40,9 @@ constexpr char kHelpText[] =
     "  --summary      after the run, a table of each map's game, kill totals\n"
     "                 per mode, secrets and spawn points, with the totals\n"
     "  --game NAME    count by the rules of game NAME, whatever the maps say;\n"
-    "                 else a map's worldspawn (_tb_mod, _tb_def) tells. Games:\n"
-    "                 @GAMES@\n"
+    "                 else a map tells: its worldspawn's _tb_mod or _tb_def,\n"
+    "                 TrenchBroom's // Game line, a Quake 2 header. Games:\n"
+    "@GAMES@"
     "  --check[=IDS]  check each map instead of writing its report: a line a\n"
     "                 finding, path:line:column: level [id] message. IDS\n"
     "                 runs only those checks (a,b) or all but some (-a,-b)\n"
@@ -91,8 +92,16 @@ std::string wrapped(const std::string& text) {
 const char* help_text() {
   // The games' names come from the rules' own table.
   static const std::string text = [] {
-    std::string games;
-    for (int g = 0; g < kGameCount; ++g) games += std::string(g > 0 ? ", " : "") + game_rules(static_cast<GameId>(g)).name;
+    std::string games, line = "                ";
+    for (int g = 0; g < kGameCount; ++g) {
+      const std::string name = std::string(" ") + game_rules(static_cast<GameId>(g)).name + (g + 1 < kGameCount ? "," : "");
+      if (line.size() + name.size() > 78) {
+        games += line + "\n";
+        line = "                ";
+      }
+      line += name;
+    }
+    games += line + "\n";
     std::string help = kHelpText;
     help.replace(help.find("@GAMES@"), 7, games);
     // And the checks' from theirs.

@@ -30,7 +30,7 @@ enum class CheckLevel { kWarning, kError };
   RULE(kDuplicateKey, "duplicate-key", kWarning, "an entity gives one key twice, and the last one wins")            \
   RULE(kEmptyValue, "empty-value", kWarning, "a key has an empty name or an empty value")                           \
   RULE(kLongValue, "long-value", kWarning,                                                                           \
-       "a key or value is longer than the compilers take, or a key line longer than tallymap reads")                \
+       "a key or value is longer than the compilers take, or a line longer than tallymap reads")                \
   RULE(kStacked, "stacked", kWarning, "two monsters or items of one class stand at one origin in one mode")         \
   RULE(kUnknownClass, "unknown-class", kWarning, "an entity's class is one that the map's game does not spawn")
 
