@@ -169,23 +169,38 @@ const ClassRule* deciding_row(const GameRules& game, const EntityKind& kind) {
   return row;
 }
 
+// The edits (a letter put in, taken out or changed) that turn `a` into
+// `b`, when they are at most `most`; else more than `most`. Only the band
+// of the table within `most` of its diagonal can hold so few.
 std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t most) {
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most) return most + 1;
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  constexpr std::size_t kBand = 2 * 2 + 1;  // most is 2 at the most
+  constexpr std::size_t kFar = 1000;
+  std::size_t row[kBand], next[kBand];
+  // row[d] is the cell (i, i + d - most) of the table, for row i of a.
+  for (std::size_t d = 0; d < kBand; ++d) row[d] = d >= most && d - most <= b.size() ? d - most : kFar;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    std::size_t least = row[0];
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-      least = std::min(least, row[j]);
+    std::size_t least = kFar;
+    for (std::size_t d = 0; d <= 2 * most; ++d) {
+      const std::size_t j = i + d;  // column + most
+      if (j < most || j - most > b.size()) {
+        next[d] = kFar;
+        continue;
+      }
+      const std::size_t column = j - most;
+      std::size_t cell = kFar;
+      if (column > 0) cell = row[d] + (a[i - 1] == b[column - 1] ? 0 : 1);  // (i - 1, column - 1)
+      if (d + 1 <= 2 * most) cell = std::min(cell, row[d + 1] + 1);          // (i - 1, column): a letter out
+      if (d > 0) cell = std::min(cell, next[d - 1] + 1);                      // (i, column - 1): a letter in
+      if (column == 0) cell = i;
+      next[d] = cell;
+      least = std::min(least, cell);
     }
     if (least > most) return most + 1;
+    std::copy(next, next + kBand, row);
   }
-  return row[b.size()];
+  const std::size_t d = b.size() + most - a.size();
+  return row[d] <= most ? row[d] : most + 1;
 }
 
 }  // namespace
@@ -251,9 +266,8 @@ const char* game_source_name(GameSource from) {
 
 bool has_class(const GameRules& game, std::string_view classname) {
   if (game.classes.names == nullptr) return true;
-  const char* const* end = game.classes.names + game.classes.count;
-  const char* const* found = std::lower_bound(game.classes.names, end, classname,
-                                              [](const char* name, std::string_view c) { return std::string_view(name) < c; });
+  const std::string_view* end = game.classes.names + game.classes.count;
+  const std::string_view* found = std::lower_bound(game.classes.names, end, classname);
   return found != end && *found == classname;
 }
 
@@ -264,17 +278,54 @@ bool is_compiler_class(std::string_view classname) {
   return false;
 }
 
+namespace {
+
+// The letters a name holds, a bit each of 32 (digits and the rest share
+// theirs): an edit puts in at most one letter that the other name lacks.
+std::uint32_t letters_of(std::string_view name) {
+  std::uint32_t letters = 0;
+  for (char c : name) letters |= 1u << (static_cast<unsigned char>(c) & 31u);
+  return letters;
+}
+
+// Each game's classes' letters, in their lists' order.
+const std::vector<std::uint32_t>& class_letters(const GameRules& game) {
+  static const std::vector<std::vector<std::uint32_t>> letters = [] {
+    std::vector<std::vector<std::uint32_t>> all;
+    for (const GameRules* g : kGames) {
+      std::vector<std::uint32_t> of_game;
+      for (std::size_t i = 0; i < g->classes.count; ++i) of_game.push_back(letters_of(g->classes.names[i]));
+      all.push_back(std::move(of_game));
+    }
+    return all;
+  }();
+  const auto g = static_cast<std::size_t>(std::find(std::begin(kGames), std::end(kGames), &game) - std::begin(kGames));
+  static const std::vector<std::uint32_t> none;
+  return g < letters.size() ? letters[g] : none;
+}
+
+}  // namespace
+
 std::string nearest_class(const GameRules& game, std::string_view classname) {
   // A small edit: two letters in a long name, one in a short one, which
   // two edits turn into another word (func_hook, func_door).
   const std::size_t most = classname.size() < 12 ? 1 : 2;
+  const std::uint32_t letters = letters_of(classname);
+  const std::vector<std::uint32_t>& candidates = class_letters(game);
   std::string nearest;
   std::size_t best = most + 1;
   for (std::size_t i = 0; i < game.classes.count; ++i) {
-    const std::size_t distance = edit_distance(classname, game.classes.names[i], best - 1 < most ? best - 1 : most);
+    // A length or more letters on either side than edits are no match.
+    const std::size_t size = game.classes.names[i].size();
+    if ((size > classname.size() ? size - classname.size() : classname.size() - size) > most) continue;
+    if (i < candidates.size() && (static_cast<std::size_t>(__builtin_popcount(letters & ~candidates[i])) > most ||
+                                  static_cast<std::size_t>(__builtin_popcount(candidates[i] & ~letters)) > most)) {
+      continue;
+    }
+    const std::size_t distance = edit_distance(classname, game.classes.names[i], std::min(best - 1, most));
     if (distance < best) {
       best = distance;
-      nearest = game.classes.names[i];
+      nearest = std::string(game.classes.names[i]);
     }
   }
   return best <= most ? nearest : "";

@@ -107,7 +107,7 @@ struct ClassRules {
 // The spawn functions of the game's progs, in byte order
 // (rules/classes/*.inc, made by tools/spawn_classes.py).
 struct ClassList {
-  const char* const* names = nullptr;  // null: the game's code is not public
+  const std::string_view* names = nullptr;  // null: the game's code is not public
   std::size_t count = 0;
   const char* source = "";  // the code it was read from, by repository, commit and file
 };

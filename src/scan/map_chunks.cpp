@@ -396,42 +396,26 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
 namespace {
 
 // Where the map is cut: a chunk begins at each cut, the first at 0. Each
-// stretch of the plan's size after the first is searched for its first cut
-// on a thread of its own, and one with none leaves its bytes to the chunk
-// before it. One window at the second stretch's start is looked at alone,
-// first: an editor's map has a cut every few hundred bytes, so a map with
-// none there (a hostile file of braces and nothing else, a layout that no
-// editor writes) most likely has none anywhere, and is left to one thread
-// without reading it twice.
-std::vector<Cut> cut_map(const MapFile& file, std::uint64_t size, int jobs, const ChunkPlan& plan) {
+// stretch of the plan's size after the first is searched for its first
+// cut, and one with none leaves its bytes to the chunk before it; an
+// editor's map has a cut every few hundred bytes, so each search reads a
+// window or so. One window at the second stretch's start is looked at
+// first: a map with no cut there (a hostile file of braces and nothing
+// else, a layout that no editor writes) most likely has none anywhere, and
+// is left to one thread without reading it twice.
+std::vector<Cut> cut_map(const MapFile& file, std::uint64_t size, const ChunkPlan& plan) {
   const std::uint64_t step = std::max<std::uint64_t>(plan.chunk_bytes, 1);
-  const std::uint64_t stretches = (size + step - 1) / step;
   std::vector<Cut> cuts{{0, 0}};
-  if (stretches < 2) return cuts;
+  if (size <= step) return cuts;
   // A window of a few pages: a stretch without a cut is read in few calls.
   constexpr std::size_t kWindowBytes = 64 * 1024;
-  // Each thread's own, made once the probe found a cut.
-  std::vector<std::vector<char>> windows(static_cast<std::size_t>(std::max(jobs, 1)));
-  windows[0].resize(kWindowBytes);
-  std::vector<Cut> found(static_cast<std::size_t>(stretches), Cut{size, 0});
-  auto search = [&](std::vector<char>& window, std::uint64_t k) {
-    const std::uint64_t limit = std::min(size, (k + 1) * step);
-    found[k] = find_cut(file, size, k * step, limit, plan, window);
-    if (found[k].at >= limit) found[k] = {size, 0};
-  };
-  const Cut probe = find_cut(file, size, step, std::min(size, step + kWindowBytes / 2), plan, windows[0]);
-  if (probe.at >= std::min(size, step + kWindowBytes / 2)) return cuts;
-  found[1] = probe;
-  run_ordered(
-      {static_cast<std::size_t>(stretches - 2), jobs, static_cast<std::size_t>(stretches)},
-      [&](int worker, std::size_t item) {
-        std::vector<char>& window = windows[static_cast<std::size_t>(worker)];
-        window.resize(kWindowBytes);
-        search(window, item + 2);
-      },
-      [](std::size_t) { return true; });
-  for (std::uint64_t k = 1; k < stretches; ++k) {
-    if (found[k].at < size) cuts.push_back(found[k]);
+  std::vector<char> window(kWindowBytes);
+  const std::uint64_t probe_end = std::min(size, step + kWindowBytes / 2);
+  if (find_cut(file, size, step, probe_end, plan, window).at >= probe_end) return cuts;
+  for (std::uint64_t stretch = step; stretch < size; stretch += step) {
+    const std::uint64_t limit = std::min(size, stretch + step);
+    const Cut cut = find_cut(file, size, stretch, limit, plan, window);
+    if (cut.at < limit) cuts.push_back(cut);
   }
   return cuts;
 }
@@ -440,7 +424,7 @@ std::vector<Cut> cut_map(const MapFile& file, std::uint64_t size, int jobs, cons
 
 Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, TallyStore& store, const ChunkPlan& plan,
                         MapReading reading) {
-  const std::vector<Cut> cuts = cut_map(file, size, jobs, plan);
+  const std::vector<Cut> cuts = cut_map(file, size, plan);
   if (cuts.size() == 1) {
     // Nowhere to cut: the map is one thread's, as a map of one thread's
     // size is, in its blocks and read ahead alike.

@@ -2,11 +2,21 @@
 
 namespace tallymap {
 
+namespace {
+
+std::size_t recent_slot(std::string_view classname) {
+  if (classname.empty()) return 0;
+  const auto first = static_cast<unsigned char>(classname.front()), last = static_cast<unsigned char>(classname.back());
+  return (classname.size() * 31u + first * 7u + last) % ClassTally::kRecentSlots;
+}
+
+}  // namespace
+
 void tally_class(ClassTally& tally, std::string_view classname, std::int64_t count) {
-  // A run of one class, as a map's spawn points or its lights come, adds
-  // to the entry of the last.
-  if (tally.last != nullptr && tally.last->first == classname) {
-    tally.last->second += count;
+  // A map's entities are of a few classes, which come again and again.
+  const std::size_t slot = recent_slot(classname);
+  if (tally.recent[slot] != nullptr && tally.recent[slot]->first == classname) {
+    tally.recent[slot]->second += count;
     return;
   }
   auto entry = tally.counts.find(classname);
@@ -20,13 +30,15 @@ void tally_class(ClassTally& tally, std::string_view classname, std::int64_t cou
         return;
       }
       tally.others += latest->second;
-      if (tally.last == &*latest) tally.last = nullptr;
+      for (auto*& entry : tally.recent) {
+        if (entry == &*latest) entry = nullptr;
+      }
       tally.counts.erase(latest);
     }
     entry = tally.counts.emplace(std::string(classname), 0).first;
   }
   entry->second += count;
-  tally.last = &*entry;
+  tally.recent[slot] = &*entry;
 }
 
 }  // namespace tallymap

@@ -334,16 +334,18 @@ constexpr std::size_t kMaxClassNames = 4096;
 struct ClassTally {
   std::map<std::string, std::int64_t, std::less<>> counts;
   std::int64_t others = 0;  // entities of the classes past those kept
-  // The entry of the class last added to, for a run of one class: a node
-  // of `counts`, which a move hands over and a copy does not.
-  std::pair<const std::string, std::int64_t>* last = nullptr;
+  // The entries of the classes added to lately, by a slot of their name's
+  // length and ends, so that a map's few classes are found without a
+  // search: nodes of `counts`, which a move hands over and a copy does not.
+  static constexpr std::size_t kRecentSlots = 64;
+  std::pair<const std::string, std::int64_t>* recent[kRecentSlots] = {};
 
   ClassTally() = default;
   ClassTally(const ClassTally& other) : counts(other.counts), others(other.others) {}
   ClassTally& operator=(const ClassTally& other) {
     counts = other.counts;
     others = other.others;
-    last = nullptr;
+    for (auto*& entry : recent) entry = nullptr;
     return *this;
   }
   ClassTally(ClassTally&&) = default;

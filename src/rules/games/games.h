@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "rules/game_rules.h"
 
@@ -35,9 +36,9 @@ constexpr bool rows_in_order(const ClassRule (&rows)[N]) {
   return true;
 }
 template <std::size_t N>
-constexpr bool names_in_order(const char* const (&names)[N]) {
+constexpr bool names_in_order(const std::string_view (&names)[N]) {
   for (std::size_t i = 1; i < N; ++i) {
-    if (compare_class_names(names[i - 1], names[i]) >= 0) return false;
+    if (!(names[i - 1] < names[i])) return false;
   }
   return true;
 }
@@ -47,7 +48,7 @@ constexpr ClassRules rules_of(const ClassRule (&rows)[N]) {
   return {rows, N};
 }
 template <std::size_t N>
-constexpr ClassList list_of(const char* const (&names)[N], const char* source) {
+constexpr ClassList list_of(const std::string_view (&names)[N], const char* source) {
   return {names, N, source};
 }
 

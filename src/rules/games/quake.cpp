@@ -12,7 +12,7 @@
 namespace tallymap {
 namespace {
 
-constexpr const char* kClasses[] = {
+constexpr std::string_view kClasses[] = {
 #include "rules/classes/quake.inc"
 };
 static_assert(names_in_order(kClasses), "the script writes the classes in byte order");
