@@ -100,11 +100,15 @@ def compile_set(repo, commit, progs_src):
         if word[0] == "#define" and len(word) > 1:
             defines.add(word[1])
             continue
+        if word[0] == "#output":
+            first = False  # FTEQCC's own way to name the output
+            continue
         if word[0].startswith("#"):
-            continue  # #pragma, #includelist, #endlist, #output, #copyright
+            continue  # #pragma, #includelist, #endlist, #copyright
         if first:
             first = False  # the output's path
-            continue
+            if not word[0].lower().endswith(".qc"):
+                continue
         files.extend(w for w in word if w.lower().endswith(".qc"))
     return [folder + f for f in files], defines
 
