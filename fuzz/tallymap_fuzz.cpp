@@ -38,7 +38,7 @@ std::string report_of(const tallymap::TallyStore& store);
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false,
                        bool draws = false, tallymap::MapReading reading = tallymap::MapReading::kInTurn) {
   tallymap::TallyStore store;
-  store.counts_classes = true;  // what the rules count from, too
+  store.keeps_kinds = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
   store.draws_outlines = draws;  // and the picture, which reads every line
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
@@ -117,7 +117,7 @@ std::string compiled_report(const std::string& file) {
   tallymap::MapInput input;
   if (!tallymap::open_map_input(input, map)) return "";
   tallymap::TallyStore store;
-  store.counts_classes = true;  // what the rules count from, too
+  store.keeps_kinds = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
   if (!tallymap::scan_map(tallymap::read_map_input, &input, store, 4096)) return "";
   return report_of(store);
@@ -129,7 +129,7 @@ std::string chunked_report(const std::uint8_t* data, std::size_t size, const tal
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
   tallymap::TallyStore store;
-  store.counts_classes = true;  // what the rules count from, too
+  store.keeps_kinds = true;  // what the rules count from, too
   store.keeps_entities = true;  // and the checks
   store.draws_outlines = draws;  // and the picture
   if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();

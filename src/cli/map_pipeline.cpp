@@ -15,7 +15,7 @@ namespace tallymap {
 namespace {
 
 // A failure's console lines, once, and what the data output keeps of them.
-void tell_failure(MapJob& map) {
+void tell_failure(MapInFlight& map) {
   say_failure(map.failure, map.failure_shown, map.failure_path);
   map.error_line = failure_line(map.failure, map.failure_shown);
 }
@@ -38,14 +38,14 @@ std::size_t block_bytes_for(const MapInput& input) {
 }
 
 // A warning on standard error, which the data output keeps too.
-void warn(MapJob& map, const std::string& path, const std::string& text) {
+void warn(MapInFlight& map, const std::string& path, const std::string& text) {
   explain(path, text.c_str());
   map.warnings.push_back(text);
 }
 
 // What the map's game has none of: a mod or an editor's game with no rules
 // here, and each class with no spawn function, once a map.
-void tell_game(MapJob& map, const std::string& path) {
+void tell_game(MapInFlight& map, const std::string& path) {
   const GameCounts& game = map.store.game;
   const char* name = game_rules(game.choice.game).name;
   if (!game.choice.unknown.empty()) {
@@ -70,7 +70,7 @@ void tell_game(MapJob& map, const std::string& path) {
 // A map's spawn points asking the run's budget for room.
 struct SpawnCharge {
   OrderedBudget* budget;
-  MapJob* map;
+  MapInFlight* map;
   SlotHeld* scanning;
 };
 
@@ -81,7 +81,7 @@ void charge_spawns(void* context, std::size_t bytes) {
 
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
-Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
                   SlotHeld& scanning) {
   const FileNames names = derive_file_names(map.argument);
   const std::string& shown = names.map_shown;
@@ -133,7 +133,7 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
   TallyStore& store = map.store;
   SpawnCharge charge{options.spawn_budget, &map, &scanning};
   if (options.spawn_budget != nullptr) store.spawn_growth = {charge_spawns, &charge};
-  store.counts_classes = options.counts_classes;
+  store.keeps_kinds = options.keeps_kinds;
   store.keeps_entities = options.keeps_entities;
   store.draws_outlines = options.draws_outlines;
   // Map text of a size worth it is read in chunks on several threads,
@@ -172,8 +172,8 @@ Done handle_steps(MapJob& map, const MapOptions& options, const RunFiles& run, c
              " characters, of which the report shows " + std::to_string(kept));
   }
   for (Sink* sink : sinks) {
-    Done written = sink->write(map);
-    if (!written) return written;
+    Done made = sink->make(map);
+    if (!made) return made;
   }
   scanning.give_back();
   for (Sink* sink : sinks) {
@@ -207,8 +207,8 @@ RunFiles find_run_maps(const std::vector<std::string>& arguments) {
   return run;
 }
 
-std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs) {
-  auto map = std::make_unique<MapJob>();
+std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, int jobs) {
+  auto map = std::make_unique<MapInFlight>();
   const FileNames names = derive_file_names(argument);
   map->argument = argument;
   map->map_shown = names.map_shown;
@@ -218,13 +218,13 @@ std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs) {
   return map;
 }
 
-void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+void handle_map(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
                 Slots* scanning) {
   SlotHeld slot(scanning);
   if (!handle_steps(map, options, run, sinks, slot)) tell_failure(map);
 }
 
-bool finish_map(MapJob& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
+bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
                 const ConsoleLines* kept) {
   if (kept != nullptr) {
     // One thread would have stopped at the opening that a sink refuses

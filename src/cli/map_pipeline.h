@@ -22,7 +22,7 @@ namespace tallymap {
 // What a run asks of each map, the same for all of them.
 struct MapOptions {
   std::optional<GameId> game;       // --game; else the map's own keys tell
-  bool counts_classes = false;      // for --json and --summary
+  bool keeps_kinds = false;      // for --json and --summary
   bool keeps_spawn_points = false;  // for --json, past the report
   bool keeps_entities = false;      // for --check and --html
   bool draws_outlines = false;      // for --html
@@ -41,21 +41,21 @@ struct MapOptions {
 RunFiles find_run_maps(const std::vector<std::string>& arguments);
 
 // The job of one argument's map, with its names derived.
-std::unique_ptr<MapJob> job_for(const std::string& argument, int jobs);
+std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, int jobs);
 
 // On whichever thread: opens the map, has each sink open its own output,
 // scans the map, has each sink write and then settle. `run` holds what its
 // outputs must not replace. The console lines of each step are said, and a
 // failure's. With `scanning`, one of its slots is held up to the settling,
 // which waits on the disk.
-void handle_map(MapJob& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
+void handle_map(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
                 Slots* scanning = nullptr);
 
 // In the order of the maps: gives the map to each sink, with the console
 // lines of each step, and counts it into the run's totals. `kept` holds
 // the lines of a map handled on another thread ahead of its turn. True
 // when every sink took the map and it had not failed.
-bool finish_map(MapJob& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
+bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
                 const ConsoleLines* kept);
 
 }  // namespace tallymap

@@ -101,7 +101,7 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
   }
   const RunFiles seen_by_threads = files_for_threads(run);
   struct Handled {
-    std::unique_ptr<MapJob> map;
+    std::unique_ptr<MapInFlight> map;
     ConsoleLines lines;  // kept on a thread, given out in turn
   };
   std::vector<Handled> maps(arguments.size());
@@ -114,7 +114,7 @@ bool process_maps(const std::vector<std::string>& arguments, RunFiles& run, cons
       {arguments.size(), threads,
        kMapsAheadPerJob * static_cast<std::size_t>(options.jobs) + std::size_t{kSettlingThreads}},
       [&](int, std::size_t i) {
-        maps[i].map = job_for(arguments[i], map_options.jobs);
+        maps[i].map = map_in_flight_for(arguments[i], map_options.jobs);
         maps[i].map->index = i;
         if (!on_threads) {
           // One at a time: each map's console lines as they happen.
@@ -153,7 +153,7 @@ int process_run(const Options& options) {
   }
   MapOptions map_options;
   if (options.game_given) map_options.game = options.game;
-  map_options.counts_classes = options.json || options.summary || options.html || options.check;
+  map_options.keeps_kinds = options.json || options.summary || options.html || options.check;
   map_options.keeps_entities = options.check || options.html;
   map_options.draws_outlines = options.html;
   map_options.entities_to_take = options.html;

@@ -5,13 +5,12 @@ namespace tallymap {
 CheckSink::CheckSink(const CheckOptions& options, std::function<void(const std::string&)> show)
     : options_(options), show_(std::move(show)) {}
 
-Done CheckSink::write(MapJob& map) {
+Done CheckSink::make(MapInFlight& map) {
   map.findings = check_map(map.store, options_, map.jobs);
-  map.checked = true;
   return {};
 }
 
-Done CheckSink::take(MapJob& map, RunFiles& /*run*/) {
+Done CheckSink::take(MapInFlight& map, RunFiles& /*run*/) {
   if (!map.ok()) return {};
   for (const Finding& finding : map.findings) {
     show_(finding_line(map.map_path_typed, finding) + "\n");

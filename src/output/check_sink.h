@@ -15,8 +15,8 @@ class CheckSink : public Sink {
  public:
   // `show` takes each finding's line, its end included.
   CheckSink(const CheckOptions& options, std::function<void(const std::string&)> show);
-  Done write(MapJob& map) override;
-  Done take(MapJob& map, RunFiles& run) override;
+  Done make(MapInFlight& map) override;
+  Done take(MapInFlight& map, RunFiles& run) override;
   // Whether a finding was at the level that fails the run.
   bool failed() const { return failed_; }
 

@@ -10,7 +10,7 @@ constexpr int kCellRule = 5;  // horizontal lines per cell
 // "┌─────┬─────┬─────┬─────┐" or its bottom twin: the frame of four cells.
 std::string border(char left, char junction, char right) {
   std::string line(1, left);
-  for (int cell = 0; cell < kPlayModeCount; ++cell) {
+  for (int cell = 0; cell < kReportColumnCount; ++cell) {
     if (cell > 0) line += junction;
     line.append(kCellRule, kBoxHorizontal);
   }

@@ -81,7 +81,7 @@ struct Extent {
 // that hide it there ("x0" for easy).
 std::string hidden_in(ModeMask placed) {
   std::string classes;
-  for (int m = 0; m < kGameModeCount; ++m) {
+  for (int m = 0; m < kPlayModeCount; ++m) {
     if ((placed & (1u << m)) == 0) classes += " x" + number(m);
   }
   return classes;
@@ -99,7 +99,7 @@ std::string origin_text(const Position& o) {
   return "(" + float_number(o.x) + " " + float_number(o.y) + " " + float_number(o.z) + ")";
 }
 
-constexpr GameMode kDefaultMode = kNormal;
+constexpr PlayMode kDefaultMode = kNormal;
 
 }  // namespace
 
@@ -126,7 +126,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
     ModeMask placed;
   };
   std::vector<Marker> markers;
-  std::int64_t counts[kMarkerKindCount][kGameModeCount] = {};
+  std::int64_t counts[kMarkerKindCount][kPlayModeCount] = {};
   Extent extent;
   store.entities.for_each([&](std::size_t, const EntityRecord& record) {
     if (!drawn(record)) return;
@@ -146,7 +146,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
     if (kind == kSecretMarker && !record.has_bounds && !record.has_origin) return;
     const ModeMask placed = placed_modes(game, record.kind);
     markers.push_back({kind, &record, placed});
-    for (int m = 0; m < kGameModeCount; ++m) {
+    for (int m = 0; m < kPlayModeCount; ++m) {
       if (placed & (1u << m)) ++counts[kind][m];
     }
   });
@@ -163,19 +163,19 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
     out.clear();
   };
   out = "<section class=\"map\" id=\"" + id + "\" data-mode=\"" + number(kDefaultMode) + "\">\n<h2><a href=\"#" +
-                    id + "-" + kGameModes[kDefaultMode].name + "\">" + escaped(shown) + "</a> <small>" +
+                    id + "-" + kPlayModes[kDefaultMode].name + "\">" + escaped(shown) + "</a> <small>" +
                     escaped(game.name) + "</small></h2>\n<p class=\"modes\">";
-  for (int m = 0; m < kGameModeCount; ++m) {
-    out += std::string(m > 0 ? " " : "") + "<a class=\"m" + number(m) + "\" href=\"#" + id + "-" + kGameModes[m].name +
-           "\">" + kGameModes[m].name + "</a>";
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    out += std::string(m > 0 ? " " : "") + "<a class=\"m" + number(m) + "\" href=\"#" + id + "-" + kPlayModes[m].name +
+           "\">" + kPlayModes[m].name + "</a>";
   }
   out += "</p>\n<table class=\"legend\"><tr><th></th>";
-  for (int m = 0; m < kGameModeCount; ++m) out += "<th class=\"c c" + number(m) + "\">" + kGameModes[m].name + "</th>";
+  for (int m = 0; m < kPlayModeCount; ++m) out += "<th class=\"c c" + number(m) + "\">" + kPlayModes[m].name + "</th>";
   out += "</tr>\n";
   for (int k = 0; k < kMarkerKindCount; ++k) {
     out += "<tr><td><svg class=\"swatch\" viewBox=\"0 0 2 2\"><circle class=\"k-" + std::string(kMarkerKinds[k].id) +
            "\" cx=\"1\" cy=\"1\" r=\"1\"/></svg> " + kMarkerKinds[k].words + "</td>";
-    for (int m = 0; m < kGameModeCount; ++m) out += "<td class=\"c c" + number(m) + "\">" + number(counts[k][m]) + "</td>";
+    for (int m = 0; m < kPlayModeCount; ++m) out += "<td class=\"c c" + number(m) + "\">" + number(counts[k][m]) + "</td>";
     out += "</tr>\n";
   }
   out += "</table>\n";
@@ -238,7 +238,7 @@ std::string page_head() {
   }
   // A secret is an area: drawn through, with a solid edge of its colour.
   css += ".k-secret{fill-opacity:.35;stroke:#17becf;stroke-width:3px;vector-effect:non-scaling-stroke}";
-  for (int m = 0; m < kGameModeCount; ++m) {
+  for (int m = 0; m < kPlayModeCount; ++m) {
     const std::string mode = number(m);
     css += "section.map[data-mode=\"" + mode + "\"] .x" + mode + "{display:none}";
     css += "section.map:not([data-mode=\"" + mode + "\"]) .c" + mode + "{display:none}";
@@ -251,24 +251,24 @@ std::string page_head() {
 std::string page_tail(const std::vector<std::pair<std::string, SummaryLine>>& maps) {
   // The run's table, shown first; each map's name leads to its picture.
   std::string out = "<section id=\"summary\">\n<h1>tallymap</h1>\n<table>\n<tr><th>map</th><th>game</th>";
-  constexpr GameMode kShown[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
-  for (GameMode m : kShown) out += std::string("<th>") + kGameModes[m].name + "</th>";
+  constexpr PlayMode kShown[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
+  for (PlayMode m : kShown) out += std::string("<th>") + kPlayModes[m].name + "</th>";
   out += "<th>secrets</th><th>coop starts</th><th>deathmatch spawns</th></tr>\n";
   for (const auto& [id, line] : maps) {
-    out += "<tr><td>" + (line.ok ? "<a href=\"#" + id + "-" + kGameModes[kDefaultMode].name + "\">" + escaped(line.map) + "</a>"
+    out += "<tr><td>" + (line.ok ? "<a href=\"#" + id + "-" + kPlayModes[kDefaultMode].name + "\">" + escaped(line.map) + "</a>"
                                   : escaped(line.map)) + "</td>";
     if (!line.ok) {
       out += "<td>failed</td></tr>\n";
       continue;
     }
     out += "<td>" + escaped(line.game) + "</td>";
-    for (GameMode m : kShown) out += "<td>" + number(line.kills.counts[m]) + "</td>";
+    for (PlayMode m : kShown) out += "<td>" + number(line.kills.counts[m]) + "</td>";
     out += "<td>" + number(line.secrets) + "</td><td>" + number(line.coop_spawns) + "</td><td>" +
            number(line.deathmatch_spawns) + "</td></tr>\n";
   }
   out += "</table>\n</section>\n</main>\n<script>\n//<![CDATA[\n";
   std::string modes;
-  for (int m = 0; m < kGameModeCount; ++m) modes += std::string(m > 0 ? "," : "") + "\"" + kGameModes[m].name + "\"";
+  for (int m = 0; m < kPlayModeCount; ++m) modes += std::string(m > 0 ? "," : "") + "\"" + kPlayModes[m].name + "\"";
   // The address #map-mode: that map alone, at the top, in that mode.
   out += "var MODES=[" + modes + "];\n"
          "function show(){var h=decodeURIComponent(location.hash.slice(1)),i=h.lastIndexOf('-'),"
@@ -328,7 +328,7 @@ class HtmlSink : public Sink {
     return {};
   }
 
-  Done take(MapJob& map, RunFiles&) override {
+  Done take(MapInFlight& map, RunFiles&) override {
     if (!map.ok()) {
       SummaryLine failed;
       failed.map = map.map_shown;

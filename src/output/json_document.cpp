@@ -14,7 +14,7 @@ namespace {
 
 // The report's four columns, the order of the tables' lists; every other
 // count list has the nine modes of the rules (rules/play_modes.h).
-constexpr const char* kReportModeNames[kPlayModeCount] = {"easy", "medium", "hard", "deathmatch"};
+constexpr const char* kReportModeNames[kReportColumnCount] = {"easy", "medium", "hard", "deathmatch"};
 constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
 
 void put(JsonDocument& d, const char* data, std::size_t size) { put_bytes(d.writer, data, size); }
@@ -84,10 +84,10 @@ void put_placed(JsonDocument& d, const TallyStore& store) {
     put(d, ", \"modes\": [");
     const ModeMask placed = placed_modes(game, record.kind);
     bool any = false;
-    for (int m = 0; m < kGameModeCount; ++m) {
+    for (int m = 0; m < kPlayModeCount; ++m) {
       if ((placed & (1u << m)) == 0) continue;
       put(d, any ? ", " : "");
-      put_string(d, kGameModes[m].name);
+      put_string(d, kPlayModes[m].name);
       any = true;
     }
     put(d, "]}");
@@ -137,8 +137,8 @@ void put_counts(JsonDocument& d, const Counts& counts, int n) {
   put(d, "]");
 }
 template <typename Counts>
-void put_modes(JsonDocument& d, const Counts& counts) { put_counts(d, counts, kPlayModeCount); }
-void put_game_modes(JsonDocument& d, const ModeCounts& counts) { put_counts(d, counts.counts, kGameModeCount); }
+void put_modes(JsonDocument& d, const Counts& counts) { put_counts(d, counts, kReportColumnCount); }
+void put_game_modes(JsonDocument& d, const ModeCounts& counts) { put_counts(d, counts.counts, kPlayModeCount); }
 
 void put_names(JsonDocument& d, const char* const* names, int n) {
   put(d, "[");
@@ -234,11 +234,11 @@ void open_json_document(JsonDocument& d, WriteFn write, void* context, const cha
   put(d, "{\n  \"tallymap\": ");
   put_string(d, version);
   put(d, ",\n  \"schema\": 2,\n  \"modes\": ");
-  const char* modes[kGameModeCount];
-  for (int m = 0; m < kGameModeCount; ++m) modes[m] = kGameModes[m].name;
-  put_names(d, modes, kGameModeCount);
+  const char* modes[kPlayModeCount];
+  for (int m = 0; m < kPlayModeCount; ++m) modes[m] = kPlayModes[m].name;
+  put_names(d, modes, kPlayModeCount);
   put(d, ",\n  \"report_modes\": ");
-  put_names(d, kReportModeNames, kPlayModeCount);
+  put_names(d, kReportModeNames, kReportColumnCount);
   put(d, ",\n  \"maps\": [");
 }
 
@@ -359,7 +359,7 @@ class JsonSink : public Sink {
     return {};
   }
 
-  Done take(MapJob& map, RunFiles&) override {
+  Done take(MapInFlight& map, RunFiles&) override {
     JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings,
                      checks_ ? &map.findings : nullptr, placed_};
     if (map.ok()) {

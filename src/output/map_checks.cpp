@@ -300,7 +300,7 @@ void MapWide::names() {
       // mode where nothing targets it: its kill can never be had.
       if ((entity.kind.spawnflags & waits_for_trigger) == 0 || (entity.traits & kMonsterClass) == 0) continue;
       bool unreachable = false;
-      for (int m = 0; m < kGameModeCount; ++m) unreachable = unreachable || (counted.each[m] > 0 && (reach & (1u << m)) == 0);
+      for (int m = 0; m < kPlayModeCount; ++m) unreachable = unreachable || (counted.each[m] > 0 && (reach & (1u << m)) == 0);
       if (unreachable) {
         add(kUnreachableKill, entity.at,
             class_of(entity) + " counts toward the kill total from the start, but nothing targets it" +

@@ -9,7 +9,7 @@ namespace {
 
 class ReportSink : public Sink {
  public:
-  Done open(MapJob& map, const RunFiles& run) override {
+  Done open(MapInFlight& map, const RunFiles& run) override {
     Done opened = open_output_file(map.report_path, kept_off_for_report(run, map.map_identity), map.report);
     if (opened) opened = check_output_places(run, map.report);
     if (map.ahead) tell_report_place(places_, map.index, opened ? &map.report : nullptr);
@@ -17,7 +17,7 @@ class ReportSink : public Sink {
     return {};
   }
 
-  Done write(MapJob& map) override {
+  Done make(MapInFlight& map) override {
     ReportStream report;
     open_report_stream(report, write_output_file, &map.report);
     write_report_header(report, map.map_shown, map.store.world, read_calendar_date());
@@ -29,7 +29,7 @@ class ReportSink : public Sink {
     return {};
   }
 
-  Done settle(MapJob& map) override {
+  Done settle(MapInFlight& map) override {
     Done synced = sync_in_turn(map.report);
     if (synced && map.ahead && report_place_is_first(places_, map.index)) {
       synced = place_output_file(map.report);
@@ -39,14 +39,14 @@ class ReportSink : public Sink {
     return {};
   }
 
-  Done confirm(MapJob& map, const RunFiles& run) override {
+  Done confirm(MapInFlight& map, const RunFiles& run) override {
     if (!map.ok() || map.report_renamed) return {};
     Done fresh = check_written_meanwhile(run, map.report, map.map_identity);
     if (!fresh) return map.fail(fresh.failure(), map.report_shown, map.report_shown);
     return {};
   }
 
-  Done take(MapJob& map, RunFiles& run) override {
+  Done take(MapInFlight& map, RunFiles& run) override {
     // A map that failed before its report was opened writes none, which
     // the later maps' threads wait to know.
     if (map.ahead) tell_report_place(places_, map.index, nullptr);

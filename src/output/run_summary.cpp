@@ -11,7 +11,7 @@ namespace {
 
 // The kill totals shown, of the nine modes: the single-player skills and
 // deathmatch.
-constexpr GameMode kShownModes[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
+constexpr PlayMode kShownModes[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
 constexpr char kHeads[] = "  EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS";
 
 std::string ascii(std::string text) {
@@ -78,7 +78,7 @@ class SummarySink : public Sink {
  public:
   explicit SummarySink(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
 
-  Done take(MapJob& map, RunFiles&) override {
+  Done take(MapInFlight& map, RunFiles&) override {
     if (map.ok()) {
       lines_.push_back(summary_line(map.map_shown, map.store));
     } else {

@@ -20,7 +20,7 @@ namespace tallymap {
 
 // One map on its way through the run: what it is, what its scan found,
 // and how it failed, if it did.
-struct MapJob {
+struct MapInFlight {
   std::string argument;      // as typed
   std::string map_shown;     // as the console and the report show it
   std::string map_path;      // the file read, once it is open
@@ -37,7 +37,6 @@ struct MapJob {
   TallyStore store;
   std::vector<std::string> warnings;  // told on standard error, in order
   // With --check: the map's findings, once its counts are made.
-  bool checked = false;
   std::vector<Finding> findings;
 
   // Why the map failed: the failure, the file it concerns as the console
@@ -85,19 +84,20 @@ class Sink {
   // On the map's thread, before it is scanned: a map's own output opens
   // here, so that one that cannot be opened stops the map first. `run` is
   // what the map's outputs must not replace.
-  virtual Done open(MapJob& /*map*/, const RunFiles& /*run*/) { return {}; }
-  // On the map's thread, once it is counted.
-  virtual Done write(MapJob& /*map*/) { return {}; }
-  // On the map's thread, after every sink wrote: what waits on the disk
+  virtual Done open(MapInFlight& /*map*/, const RunFiles& /*run*/) { return {}; }
+  // On the map's thread, once it is counted: what the output makes of it (a
+  // report written, findings judged).
+  virtual Done make(MapInFlight& /*map*/) { return {}; }
+  // On the map's thread, after every sink made its output: what waits on the disk
   // (a sync), done without holding one of the run's scanning slots.
-  virtual Done settle(MapJob& /*map*/) { return {}; }
+  virtual Done settle(MapInFlight& /*map*/) { return {}; }
   // In the order of the maps, for a map handled ahead of its turn, before
   // its console lines are given out: what opening would have refused had
   // the run's earlier maps been done.
-  virtual Done confirm(MapJob& /*map*/, const RunFiles& /*run*/) { return {}; }
+  virtual Done confirm(MapInFlight& /*map*/, const RunFiles& /*run*/) { return {}; }
   // In the order of the maps, each once, failed or not. A failure here
   // fails the map for the sinks after this one.
-  virtual Done take(MapJob& map, RunFiles& run) = 0;
+  virtual Done take(MapInFlight& map, RunFiles& run) = 0;
   // After the last map, with the run's totals.
   virtual Done finish(const RunTally& /*run*/) { return {}; }
   // The file a failure of start or finish concerns, as the console shows it.

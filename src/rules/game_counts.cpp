@@ -4,13 +4,13 @@ namespace tallymap {
 namespace {
 
 void add_modes(ModeCounts& into, ModeMask modes, std::int64_t count) {
-  for (int m = 0; m < kGameModeCount; ++m) {
+  for (int m = 0; m < kPlayModeCount; ++m) {
     if (modes & (1u << m)) into.counts[m] += count;
   }
 }
 
 void add_kills(ModeCounts& into, const Kills& kills, std::int64_t count) {
-  for (int m = 0; m < kGameModeCount; ++m) into.counts[m] += kills.each[m] * count;
+  for (int m = 0; m < kPlayModeCount; ++m) into.counts[m] += kills.each[m] * count;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
   for (const auto& [row_kind, count] : store.row_kinds) {
     const ModeMask placed = placed_modes(game, row_kind.kind);
     TallyRow& row = store.rows[row_kind.row];
-    for (int c = 0; c < kPlayModeCount; ++c) {
+    for (int c = 0; c < kReportColumnCount; ++c) {
       if (placed & (1u << kReportColumnModes[c])) {
         row.counts[c] = static_cast<std::int32_t>(static_cast<std::uint32_t>(row.counts[c]) +
                                                   static_cast<std::uint32_t>(count));

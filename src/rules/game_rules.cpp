@@ -119,8 +119,8 @@ ClassBits class_bits(const GameRules& game, const EntityKind& kind, const ClassR
 // keys in.
 ModeMask modes_by_bits(std::int32_t flags, const EntityNumbers& numbers, const PlacingBits& bits) {
   ModeMask placed = 0;
-  for (int m = 0; m < kGameModeCount; ++m) {
-    const PlayModeInfo& mode = kGameModes[m];
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    const PlayModeInfo& mode = kPlayModes[m];
     const std::int32_t skill_bit = mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
     if (flags & (mode.deathmatch ? kNotDeathmatch : skill_bit)) continue;
     if (mode.coop && (flags & bits.not_in_coop)) continue;
@@ -428,8 +428,8 @@ Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask targeted)
     }
   }
   Kills kills;
-  for (int m = 0; m < kGameModeCount; ++m) {
-    if (modes & (1u << m)) kills.each[m] = kGameModes[m].coop ? in_coop : each;
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    if (modes & (1u << m)) kills.each[m] = kPlayModes[m].coop ? in_coop : each;
   }
   return kills;
 }

@@ -236,7 +236,7 @@ bool marks_coop_both_ways(const GameRules& game, const EntityKind& kind);
 // targets them (needs_names), `targeted` tells in which modes something
 // in play targets one of its names.
 struct Kills {
-  std::int64_t each[kGameModeCount] = {};
+  std::int64_t each[kPlayModeCount] = {};
 };
 Kills kills_of(const GameRules& game, const EntityKind& kind, ModeMask targeted = 0);
 

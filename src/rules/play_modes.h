@@ -23,19 +23,19 @@ struct PlayModeInfo {
   MODE(kDeathmatch, "deathmatch", 1, false, true)
 
 #define TALLYMAP_MODE_NAME(name, text, skill, coop, deathmatch) name,
-enum GameMode { TALLYMAP_PLAY_MODES(TALLYMAP_MODE_NAME) kGameModeCount };
+enum PlayMode { TALLYMAP_PLAY_MODES(TALLYMAP_MODE_NAME) kPlayModeCount };
 #undef TALLYMAP_MODE_NAME
 
 #define TALLYMAP_MODE_INFO(name, text, skill, coop, deathmatch) {text, skill, coop, deathmatch},
-inline constexpr PlayModeInfo kGameModes[kGameModeCount] = {TALLYMAP_PLAY_MODES(TALLYMAP_MODE_INFO)};
+inline constexpr PlayModeInfo kPlayModes[kPlayModeCount] = {TALLYMAP_PLAY_MODES(TALLYMAP_MODE_INFO)};
 #undef TALLYMAP_MODE_INFO
 
 // The report's four columns as modes of the nine: single player on easy,
 // normal and hard, and deathmatch.
-inline constexpr GameMode kReportColumnModes[] = {kEasy, kNormal, kHard, kDeathmatch};
+inline constexpr PlayMode kReportColumnModes[] = {kEasy, kNormal, kHard, kDeathmatch};
 
 // A set of modes, a bit each.
 using ModeMask = unsigned;
-constexpr ModeMask kEveryMode = (1u << kGameModeCount) - 1;
+constexpr ModeMask kEveryMode = (1u << kPlayModeCount) - 1;
 
 }  // namespace tallymap

@@ -103,7 +103,7 @@ int apply_item_variants(int row, std::int32_t spawnflags);
 
 // The play mode bits of spawnflags, in play-mode order: a set bit keeps the
 // entity out of that play mode's count.
-constexpr std::int32_t kPlayModeBits[kPlayModeCount] = {256, 512, 1024, 2048};
+constexpr std::int32_t kPlayModeBits[kReportColumnCount] = {256, 512, 1024, 2048};
 
 // Where a key test looks. The six property keys are tested against the
 // line's key, the text between its first two double quotes, so that a value

@@ -259,7 +259,7 @@ WorldInfo continued(const WorldInfo& before, const WorldInfo& seen, unsigned set
 }
 
 void add_counts(TallyRow& into, const TallyRow& row) {
-  for (int m = 0; m < kPlayModeCount; ++m) into.counts[m] = wrapping_add(into.counts[m], row.counts[m]);
+  for (int m = 0; m < kReportColumnCount; ++m) into.counts[m] = wrapping_add(into.counts[m], row.counts[m]);
 }
 
 // Folds a chunk whose scan began at the right depth into the map's scan so
@@ -365,13 +365,13 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
 // own, and pread copies any size as fast.
 constexpr std::size_t kChunkBlockBytes = 64 * 1024;
 
-void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool counts_classes, bool keeps_entities,
+void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool keeps_kinds, bool keeps_entities,
                 bool draws_outlines) {
   MapRange range{&file, chunk.begin, chunk.end};
   open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
   chunk.state.depth = chunk.depth;
-  chunk.store.counts_classes = counts_classes;
+  chunk.store.keeps_kinds = keeps_kinds;
   chunk.store.keeps_entities = keeps_entities;
   chunk.store.draws_outlines = draws_outlines;
   Done scanned = scan_lines(stream, chunk.state, chunk.store);
@@ -438,7 +438,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
     chunks.back()->end = c + 1 < cuts.size() ? cuts[c + 1].at : size;
     chunks.back()->depth = cuts[c].depth;
   }
-  const bool counts_classes = store.counts_classes;
+  const bool keeps_kinds = store.keeps_kinds;
   const bool keeps_entities = store.keeps_entities;
   const bool draws_outlines = store.draws_outlines;
   // A stream a producer, kept from chunk to chunk; the fold has its own
@@ -450,7 +450,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
   run_ordered(
       {chunks.size(), jobs, 2 * static_cast<std::size_t>(std::max(jobs, 1))},
       [&](int worker, std::size_t i) {
-        scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], counts_classes, keeps_entities,
+        scan_chunk(file, *chunks[i], streams[static_cast<std::size_t>(worker)], keeps_kinds, keeps_entities,
                    draws_outlines);
       },
       [&](std::size_t i) {

@@ -33,7 +33,7 @@ std::size_t block_brace(const char* text, std::size_t size) {
 }
 
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
-  for (int mode = 0; mode < kPlayModeCount; ++mode) {
+  for (int mode = 0; mode < kReportColumnCount; ++mode) {
     if ((spawnflags & kPlayModeBits[mode]) == 0) {
       table[row].counts[mode] = wrapping_increment(table[row].counts[mode]);
     }
@@ -103,8 +103,6 @@ Position read_engine_vector(const char* text, std::size_t size, std::size_t from
   return {parts[0], parts[1], parts[2]};
 }
 
-namespace {
-
 // Copies the value that begins at `from` into a kWorldValueBytes buffer, up
 // to the next double quote or the line's end: how many bytes.
 std::size_t copy_value(const char* text, std::size_t size, std::size_t from, char* destination) {
@@ -115,6 +113,8 @@ std::size_t copy_value(const char* text, std::size_t size, std::size_t from, cha
   destination[length] = '\0';
   return length;
 }
+
+namespace {
 
 EntityKind kind_of(const EntityKindView& view) {
   return EntityKind{std::string(view.classname), view.spawnflags, view.numbers};
@@ -147,10 +147,6 @@ void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyS
 }
 
 }  // namespace
-
-void extract_value(const char* text, std::size_t size, std::size_t from, char* destination) {
-  copy_value(text, size, from, destination);
-}
 
 KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits) {
   // The key is the text between the line's first two double quotes; what
@@ -208,7 +204,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   const EntityKindView kind{classname, flags, pending.numbers};
   if (closes_entity && pending.has_classname) {
     tally_class(store.class_tally, classname);
-    if (store.counts_classes) count_kind(pending, kind, store);
+    if (store.keeps_kinds) count_kind(pending, kind, store);
     // The worldspawn's own keys tell the map's game.
     if (classname == "worldspawn") {
       store.game_keys_seen = true;

@@ -164,9 +164,10 @@ struct KeyLine {
 };
 KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits);
 
-// The text value that begins at `from`, up to the next double quote or the
-// line's end, into a kWorldValueBytes buffer, replacing it whole.
-void extract_value(const char* text, std::size_t size, std::size_t from, char* destination);
+// Copies the text value that begins at `from`, up to the next double quote
+// or the line's end, into a kWorldValueBytes buffer, replacing it whole:
+// how many bytes.
+std::size_t copy_value(const char* text, std::size_t size, std::size_t from, char* destination);
 
 // Reads up to `count` numbers as "%d" does, from offset `from` on.
 // Returns how many were stored; the other targets keep their values.

@@ -22,7 +22,7 @@ inline std::int64_t coop_spawn_count(const TallyStore& store) {
 }
 
 inline void add_mode_counts(ModeCounts& into, const ModeCounts& counts) {
-  for (int m = 0; m < kGameModeCount; ++m) into.counts[m] += counts.counts[m];
+  for (int m = 0; m < kPlayModeCount; ++m) into.counts[m] += counts.counts[m];
 }
 
 // The sums over the maps of a run that got their counts; `maps` counts
@@ -30,7 +30,7 @@ inline void add_mode_counts(ModeCounts& into, const ModeCounts& counts) {
 struct RunTally {
   std::int64_t maps = 0;
   std::int64_t failed = 0;
-  std::int64_t rows[kTallyRowCount][kPlayModeCount] = {};
+  std::int64_t rows[kTallyRowCount][kReportColumnCount] = {};
   std::map<std::string, ModeCounts, std::less<>> classes;
   ModeCounts kills;
   ModeCounts secrets;
@@ -47,7 +47,7 @@ inline void add_failed_to_run(RunTally& run) {
 inline void add_to_run(RunTally& run, const TallyStore& store) {
   ++run.maps;
   for (int r = 0; r < kTallyRowCount; ++r) {
-    for (int m = 0; m < kPlayModeCount; ++m) run.rows[r][m] += store.rows[r].counts[m];
+    for (int m = 0; m < kReportColumnCount; ++m) run.rows[r][m] += store.rows[r].counts[m];
   }
   for (const auto& [name, counts] : store.game.classes) add_mode_counts(run.classes[name], counts);
   add_mode_counts(run.kills, store.game.kills);

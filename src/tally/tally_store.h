@@ -23,7 +23,7 @@
 
 namespace tallymap {
 
-constexpr int kPlayModeCount = 4;  // EASY, MED, HARD, DM, always in this order
+constexpr int kReportColumnCount = 4;  // EASY, MED, HARD, DM, always in this order
 constexpr int kLabelChars = 11;                // the report right-aligns labels in 11 characters
 constexpr std::size_t kWorldValueBytes = 255;  // 254 characters and a terminator
 
@@ -87,7 +87,7 @@ inline constexpr CategoryRows kCategoryRows[kCategoryCount] = {
 constexpr int kTallyRowCount = first_row_of(kCategoryCount);
 
 struct TallyRow {
-  std::int32_t counts[kPlayModeCount] = {};
+  std::int32_t counts[kReportColumnCount] = {};
 };
 
 struct WorldInfo {
@@ -322,7 +322,7 @@ struct NamedMonster {
 
 // Counts over the nine play modes of the rules (rules/play_modes.h).
 struct ModeCounts {
-  std::int64_t counts[kGameModeCount] = {};
+  std::int64_t counts[kPlayModeCount] = {};
 };
 
 // How many entities of each class the map holds, kept in every run, for
@@ -404,7 +404,7 @@ struct TallyStore {
   // The kinds, the target names and the named monsters are kept only
   // when asked for (the data output, the summary): a hostile map of a
   // million names would otherwise cost a million entries in every run.
-  bool counts_classes = false;
+  bool keeps_kinds = false;
   KindCounts kinds;
   TargeterKinds targeters;
   std::vector<NamedMonster> named;

@@ -19,7 +19,7 @@
 namespace tallymap {
 namespace {
 
-using Nine = std::array<std::int64_t, kGameModeCount>;
+using Nine = std::array<std::int64_t, kPlayModeCount>;
 
 // The modes, for the rows below: easy, normal, hard, nightmare, the same
 // four in coop, and deathmatch.
@@ -37,13 +37,13 @@ std::string flags(int spawnflags) { return "\"spawnflags\" \"" + std::to_string(
 
 Nine nine(const ModeCounts& counts) {
   Nine out{};
-  for (int m = 0; m < kGameModeCount; ++m) out[static_cast<std::size_t>(m)] = counts.counts[m];
+  for (int m = 0; m < kPlayModeCount; ++m) out[static_cast<std::size_t>(m)] = counts.counts[m];
   return out;
 }
 
 TallyStore count(const std::string& map, GameId game) {
   TallyStore store;
-  store.counts_classes = true;
+  store.keeps_kinds = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   count_for_game(store, choose_game(store, game));
@@ -430,7 +430,7 @@ TEST_P(InPlayTest, IsInPlayAsTheGamesCodeLeavesIt) {
   ASSERT_EQ(store.kinds.size(), 1u);
   const ModeMask in_play = in_play_modes(game_rules(c.game), store.kinds.begin()->first);
   Nine modes{};
-  for (int m = 0; m < kGameModeCount; ++m) modes[static_cast<std::size_t>(m)] = (in_play >> m) & 1u;
+  for (int m = 0; m < kPlayModeCount; ++m) modes[static_cast<std::size_t>(m)] = (in_play >> m) & 1u;
   EXPECT_EQ(modes, c.in_play);
 }
 
@@ -482,10 +482,10 @@ TEST(GameRules, TheReportsColumnsFollowTheGame) {
   // deathmatch; the base game counts it in all four columns.
   const std::string map = with_class("worldspawn") + with_class("weapon_nailgun", flags(4096)) +
                           with_class("weapon_nailgun", flags(8192));
-  const std::int32_t copper[kPlayModeCount] = {1, 1, 1, 1};
-  const std::int32_t quake[kPlayModeCount] = {2, 2, 2, 2};
+  const std::int32_t copper[kReportColumnCount] = {1, 1, 1, 1};
+  const std::int32_t quake[kReportColumnCount] = {2, 2, 2, 2};
   TallyStore as_copper = count(map, kCopperGame), as_quake = count(map, kQuakeGame);
-  for (int c = 0; c < kPlayModeCount; ++c) {
+  for (int c = 0; c < kReportColumnCount; ++c) {
     EXPECT_EQ(tally_table(as_copper, kWeapon).rows[kNailgun].counts[c], copper[c]) << c;
     EXPECT_EQ(tally_table(as_quake, kWeapon).rows[kNailgun].counts[c], quake[c]) << c;
   }

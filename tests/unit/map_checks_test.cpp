@@ -30,7 +30,7 @@ std::vector<std::string> check(const std::string& map, const CheckOptions& optio
                                std::optional<GameId> game = std::nullopt) {
   TallyStore store;
   store.keeps_entities = true;
-  store.counts_classes = true;
+  store.keeps_kinds = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return lines_of(store, options, game);

@@ -31,7 +31,7 @@ std::string everything(const TallyStore& store) {
 
 std::string one_thread(const std::string& map) {
   TallyStore store;
-  store.counts_classes = true;
+  store.keeps_kinds = true;
   store.keeps_entities = true;
   store.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
@@ -41,7 +41,7 @@ std::string one_thread(const std::string& map) {
 
 std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
   TallyStore store;
-  store.counts_classes = true;
+  store.keeps_kinds = true;
   store.keeps_entities = true;
   store.draws_outlines = true;
   MemorySource source{map.data(), map.size()};

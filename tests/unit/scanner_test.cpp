@@ -147,7 +147,7 @@ TEST_P(KeyLineTest, DecidesTheActionAndFindsTheValue) {
     char destination[kWorldValueBytes];
     std::memset(destination, 'o', sizeof destination - 1);
     destination[kWorldValueBytes - 1] = '\0';
-    extract_value(line.text(), line.size(), key.value_from, destination);
+    copy_value(line.text(), line.size(), key.value_from, destination);
     value = destination;
   }
   EXPECT_EQ(value, c.value);
