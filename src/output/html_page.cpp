@@ -103,16 +103,16 @@ constexpr PlayMode kDefaultMode = kNormal;
 
 }  // namespace
 
-MarkerKind marker_kind(const std::string& classname) {
-  if (is_monster_class(classname)) return kMonsterMarker;
-  if (starts_with(classname, "weapon_")) return kWeaponMarker;
-  if (starts_with(classname, "item_artifact_")) return kArtifactMarker;
-  if (starts_with(classname, "item_key") || starts_with(classname, "item_sigil")) return kKeyMarker;
-  if (starts_with(classname, "item_")) return kItemMarker;
-  if (classname == "trigger_secret") return kSecretMarker;
-  if (classname == "info_player_start") return kStartMarker;
-  if (classname == "info_player_coop") return kCoopMarker;
-  if (classname == "info_player_deathmatch") return kDeathmatchMarker;
+MarkerKind marker_kind(unsigned traits) {
+  if (traits & kMonsterClass) return kMonsterMarker;
+  if (traits & kWeaponClass) return kWeaponMarker;
+  if (traits & kArtifactClass) return kArtifactMarker;
+  if (traits & kKeyClass) return kKeyMarker;
+  if (traits & kItemClass) return kItemMarker;
+  if (traits & kSecretClass) return kSecretMarker;
+  if (traits & kPlayerStartClass) return kStartMarker;
+  if (traits & kCoopStartClass) return kCoopMarker;
+  if (traits & kDeathmatchStartClass) return kDeathmatchMarker;
   return kOtherMarker;
 }
 
@@ -139,7 +139,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
       extent.add(whole(std::floor(record.origin.x)), whole(std::floor(record.origin.y)));
       extent.add(whole(std::ceil(record.origin.x)), whole(std::ceil(record.origin.y)));
     }
-    const MarkerKind kind = marker_kind(record.kind.classname);
+    const MarkerKind kind = marker_kind(record.traits);
     // A brush entity is its outline, but a secret, which the legend counts;
     // a point entity is a marker at its origin.
     if (!record.has_origin && kind != kSecretMarker) return;

@@ -41,8 +41,8 @@ struct MarkerKindInfo {
 inline constexpr MarkerKindInfo kMarkerKinds[kMarkerKindCount] = {TALLYMAP_MARKER_KINDS(TALLYMAP_MARKER_KIND_INFO)};
 #undef TALLYMAP_MARKER_KIND_INFO
 
-// The marker of an entity of this class.
-MarkerKind marker_kind(const std::string& classname);
+// The marker of an entity of a class of these traits (rules/entity_classes.h).
+MarkerKind marker_kind(unsigned traits);
 
 // Whether the picture draws an entity: at its origin, or by its brushes.
 inline bool drawn(const EntityRecord& record) { return record.has_origin || record.has_bounds; }

@@ -7,6 +7,7 @@
 
 #include "base/text_hash.h"
 #include "output/buffered_writer.h"
+#include "read/line_limit.h"
 #include "rules/entity_classes.h"
 #include "rules/game_rules.h"
 #include "work/ordered_work.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr ModeMask kSinglePlayerModes = 1u << kEasy | 1u << kNormal | 1u << kHard | 1u << kNightmare;
 constexpr ModeMask kCoopModes = 1u << kCoopEasy | 1u << kCoopNormal | 1u << kCoopHard | 1u << kCoopNightmare;
 
-// The limits that long-value tells of (scan/entity_facts.cpp).
-constexpr int kCompilersKeyChars = 30;
-constexpr int kCompilersValueChars = 1022;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -107,7 +105,8 @@ void key_facts(std::vector<Finding>& findings, const CheckOptions& options, cons
         break;
       case KeyFactKind::kLongLine:
         add(findings, options, kLongValue, fact.at,
-            "the line has " + std::to_string(fact.length) + " characters; tallymap reads 254, and cuts the rest");
+            "the line has " + std::to_string(fact.length) + " characters; tallymap reads " +
+                std::to_string(kMaxLineChars) + ", and cuts the rest");
         break;
     }
   }

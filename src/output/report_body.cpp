@@ -38,7 +38,7 @@ constexpr std::int64_t kPieceSpawns = 3 * 1024;
 // Straight into the stream's buffer, in its CR LF lines; a long list on
 // threads.
 void write_spawn_list(ReportStream& report, const TallyStore& store, int jobs) {
-  const std::int64_t count = std::int64_t{store.last_deathmatch_index} + 1;
+  const std::int64_t count = deathmatch_spawn_count(store);
   const std::int64_t pieces = (count + kPieceSpawns - 1) / kPieceSpawns;
   if (jobs <= 1 || pieces <= 1) {
     for (std::int64_t i = 0; i < count; ++i) {

@@ -14,10 +14,10 @@
 #include "base/failure.h"
 #include "base/text_position.h"
 #include "read/byte_marks.h"
+#include "read/line_limit.h"
 
 namespace tallymap {
 
-constexpr std::size_t kMaxLineChars = 254;  // a line read delivers at most this many
 constexpr std::size_t kDefaultMapBlockBytes = 256 * 1024;
 // Every line handed out can be read this many bytes past its end, so that
 // the line matcher may load whole vectors without checking the end first.

@@ -83,6 +83,14 @@ unsigned class_traits(std::string_view classname) {
   if (classname == "info_player_deathmatch") traits |= kDeathmatchStartClass;
   if (classname == "trigger_changelevel") traits |= kChangelevelClass;
   if (classname == "worldspawn") traits |= kWorldspawnClass;
+  if (starts_with(classname, "weapon_")) traits |= kWeaponClass;
+  if (starts_with(classname, "item_artifact_")) traits |= kArtifactClass;
+  if (starts_with(classname, "item_key") || starts_with(classname, "item_sigil")) traits |= kKeyClass;
+  if (classname == "trigger_secret") traits |= kSecretClass;
+  if (starts_with(classname, "trigger_")) traits |= kTriggerClass;
+  if (classname.empty() || classname == "worldspawn" || classname == "func_group" || starts_with(classname, "func_detail")) {
+    traits |= kWorldBrushClass;
+  }
   return traits;
 }
 

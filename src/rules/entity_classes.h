@@ -31,6 +31,14 @@ enum ClassTrait : unsigned {
   kDeathmatchStartClass = 1u << 6,
   kChangelevelClass = 1u << 7,
   kWorldspawnClass = 1u << 8,
+  kWeaponClass = 1u << 9,     // weapon_*
+  kArtifactClass = 1u << 10,  // item_artifact_*
+  kKeyClass = 1u << 11,       // item_key*, item_sigil*
+  kSecretClass = 1u << 12,    // trigger_secret
+  kTriggerClass = 1u << 13,   // trigger_*
+  // The world's brushes, and those that the compilers fold into it:
+  // worldspawn, func_group, func_detail*, and an entity with no class.
+  kWorldBrushClass = 1u << 14,
 };
 unsigned class_traits(std::string_view classname);
 

@@ -9,16 +9,6 @@
 namespace tallymap {
 namespace {
 
-// The engine's own bits, which it tests itself before any spawn function
-// runs: Quakespasm Quake/pr_edict.c:1019-1036 (ED_LoadFromFile), the bits
-// of Quake/server.h:185-188; Quake 2's alike (game/g_spawn.c:576-596). In
-// deathmatch only 2048 counts; elsewhere the bit of the skill, 1024 for
-// hard and nightmare alike.
-constexpr std::int32_t kNotEasy = 256;
-constexpr std::int32_t kNotMedium = 512;
-constexpr std::int32_t kNotHard = 1024;
-constexpr std::int32_t kNotDeathmatch = 2048;
-
 const GameRules* const kGames[kGameCount] = {&kQuakeRules,  &kRereleaseRules, &kProgsDumpRules,
                                              &kCopperRules, &kQuothRules,     &kAlkalineRules,
                                              &kArcaneDimensionsRules, &kMg1Rules, &kQuake2Rules};
@@ -121,8 +111,7 @@ ModeMask modes_by_bits(std::int32_t flags, const EntityNumbers& numbers, const P
   ModeMask placed = 0;
   for (int m = 0; m < kPlayModeCount; ++m) {
     const PlayModeInfo& mode = kPlayModes[m];
-    const std::int32_t skill_bit = mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
-    if (flags & (mode.deathmatch ? kNotDeathmatch : skill_bit)) continue;
+    if (flags & engine_bit(mode)) continue;
     if (mode.coop && (flags & bits.not_in_coop)) continue;
     if (!mode.coop && (flags & bits.coop_only)) continue;
     if (!mode.coop && !mode.deathmatch && (flags & bits.not_in_single_player)) continue;

@@ -3,6 +3,8 @@
 // nine-count list of the data output stands in this order.
 #pragma once
 
+#include <cstdint>
+
 namespace tallymap {
 
 struct PlayModeInfo {
@@ -33,6 +35,19 @@ inline constexpr PlayModeInfo kPlayModes[kPlayModeCount] = {TALLYMAP_PLAY_MODES(
 // The report's four columns as modes of the nine: single player on easy,
 // normal and hard, and deathmatch.
 inline constexpr PlayMode kReportColumnModes[] = {kEasy, kNormal, kHard, kDeathmatch};
+
+// The engine's own spawnflags, which it tests itself before any spawn
+// function runs: Quakespasm Quake/pr_edict.c:1019-1036 (ED_LoadFromFile),
+// the bits of Quake/server.h:185-188; Quake 2's alike (game/g_spawn.c:
+// 576-596). In deathmatch only kNotInDeathmatch counts; elsewhere the bit
+// of the skill, kNotHard for hard and nightmare alike.
+constexpr std::int32_t kNotEasy = 256;
+constexpr std::int32_t kNotMedium = 512;
+constexpr std::int32_t kNotHard = 1024;
+constexpr std::int32_t kNotInDeathmatch = 2048;
+constexpr std::int32_t engine_bit(const PlayModeInfo& mode) {
+  return mode.deathmatch ? kNotInDeathmatch : mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
+}
 
 // A set of modes, a bit each.
 using ModeMask = unsigned;

@@ -101,9 +101,11 @@ extern const int kItemVariantCount;
 // The item row an entity is counted under, after the variant rules in order.
 int apply_item_variants(int row, std::int32_t spawnflags);
 
-// The play mode bits of spawnflags, in play-mode order: a set bit keeps the
-// entity out of that play mode's count.
-constexpr std::int32_t kPlayModeBits[kReportColumnCount] = {256, 512, 1024, 2048};
+// The engine's bit of each of the report's columns: a set bit keeps the
+// entity out of that column's count.
+constexpr std::int32_t kReportColumnBits[kReportColumnCount] = {
+    engine_bit(kPlayModes[kReportColumnModes[0]]), engine_bit(kPlayModes[kReportColumnModes[1]]),
+    engine_bit(kPlayModes[kReportColumnModes[2]]), engine_bit(kPlayModes[kReportColumnModes[3]])};
 
 // Where a key test looks. The six property keys are tested against the
 // line's key, the text between its first two double quotes, so that a value

@@ -16,12 +16,6 @@
 namespace tallymap {
 namespace {
 
-// The longest key and value that id's qbsp takes: it stops with "token too
-// long" at 31 and 1023 characters (Quake-Tools qutils/QBSP/MAP.C:194-199,
-// MAX_KEY 32 and MAX_VALUE 1024 in qutils/COMMON/BSPFILE.H:28-29). Engines
-// take longer ones (Quakespasm's com_token holds 1023, Quake/common.c:54).
-constexpr std::uint64_t kLongKey = 31;
-constexpr std::uint64_t kLongValue = 1023;
 // The bytes of a key kept for a fact's message.
 constexpr std::size_t kFactKeyBytes = 64;
 
@@ -33,17 +27,14 @@ void add_fact(PendingEntity& pending, KeyFactKind kind, TextPosition at, std::st
 // A value read to its closing quote: its emptiness and length.
 void finish_value(PendingEntity& pending, TextPosition at, std::string_view key, std::uint64_t length) {
   if (length == 0) add_fact(pending, KeyFactKind::kEmptyValue, at, key, 0);
-  if (length >= kLongValue) add_fact(pending, KeyFactKind::kLongValue, at, key, length);
+  if (length > kCompilersValueChars) add_fact(pending, KeyFactKind::kLongValue, at, key, length);
 }
 
 // Whose outline a brush draws: the world's, with the groups that the
 // compilers fold into it, a trigger's or another brush entity's.
-OutlineKind outline_kind(std::string_view classname) {
-  if (classname.empty() || classname == "worldspawn" || classname == "func_group" ||
-      classname.compare(0, 11, "func_detail") == 0) {
-    return kWorldOutline;
-  }
-  return classname.compare(0, 8, "trigger_") == 0 ? kTriggerOutline : kFuncOutline;
+OutlineKind outline_kind(unsigned traits) {
+  if (traits & kWorldBrushClass) return kWorldOutline;
+  return (traits & kTriggerClass) != 0 ? kTriggerOutline : kFuncOutline;
 }
 
 }  // namespace
@@ -114,7 +105,7 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
     }
   }
   if (key.empty()) add_fact(pending, KeyFactKind::kEmptyKey, at, key, 0);
-  if (key.size() >= kLongKey) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
+  if (key.size() > kCompilersKeyChars) add_fact(pending, KeyFactKind::kLongKey, at, key, key.size());
   pending.given_keys.push_back({hash, at});
   // In a chunk, the entity that opened before it may have given the key
   // already: the fold tells, and needs the key's text for that.
@@ -178,7 +169,7 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
     record.angle = pending.angle;
     record.has_bounds = pending.has_bounds;
     record.bounds = pending.bounds;
-    store.outlines[outline_kind(record.kind.classname)].append(pending.outline_path);
+    store.outlines[outline_kind(record.traits)].append(pending.outline_path);
   }
   pending.facts.clear();
   pending.given_keys.clear();
@@ -208,7 +199,7 @@ void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& mod
         record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
         continue;
       }
-      store.outlines[outline_kind(record.kind.classname)].append(model.path);
+      store.outlines[outline_kind(record.traits)].append(model.path);
       record.has_bounds = true;
       record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
     }

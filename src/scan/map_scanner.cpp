@@ -34,7 +34,7 @@ std::size_t block_brace(const char* text, std::size_t size) {
 
 void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
   for (int mode = 0; mode < kReportColumnCount; ++mode) {
-    if ((spawnflags & kPlayModeBits[mode]) == 0) {
+    if ((spawnflags & kReportColumnBits[mode]) == 0) {
       table[row].counts[mode] = wrapping_increment(table[row].counts[mode]);
     }
   }

@@ -14,14 +14,21 @@
 
 namespace tallymap {
 
+// The longest key and value that id's qbsp takes: it stops with "token too
+// long" at 31 and 1023 characters (Quake-Tools qutils/QBSP/MAP.C:194-199,
+// MAX_KEY 32 and MAX_VALUE 1024 in qutils/COMMON/BSPFILE.H:28-29). Engines
+// take longer ones (Quakespasm's com_token holds 1023, Quake/common.c:54).
+constexpr std::uint64_t kCompilersKeyChars = 30;
+constexpr std::uint64_t kCompilersValueChars = 1022;
+
 // What a key line showed that a check may tell of.
 enum class KeyFactKind {
   kDuplicateKey,  // the entity gave the key before
   kEmptyKey,      // "" "value"
   kEmptyValue,    // "key" ""
-  kLongKey,       // longer than the compilers take
-  kLongValue,
-  kLongLine,      // longer than a line read takes, so cut in pieces
+  kLongKey,       // longer than the compilers take (kCompilersKeyChars)
+  kLongValue,     // the same, kCompilersValueChars
+  kLongLine,      // longer than a line read takes (kMaxLineChars), so cut in pieces
 };
 
 struct KeyFact {

@@ -11,16 +11,6 @@
 
 namespace tallymap {
 
-// The spawn points of each kind: the index of the last one plus one, as
-// the report counts them (a count that wrapped past 2^31 reads as 0).
-inline std::int64_t deathmatch_spawn_count(const TallyStore& store) {
-  return store.last_deathmatch_index < 0 ? 0 : std::int64_t{store.last_deathmatch_index} + 1;
-}
-inline std::int64_t coop_spawn_count(const TallyStore& store) {
-  const std::int32_t last = wrapping_decrement(store.coop_count);
-  return last < 0 ? 0 : std::int64_t{last} + 1;
-}
-
 inline void add_mode_counts(ModeCounts& into, const ModeCounts& counts) {
   for (int m = 0; m < kPlayModeCount; ++m) into.counts[m] += counts.counts[m];
 }

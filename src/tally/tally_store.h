@@ -438,6 +438,16 @@ struct TallyStore {
   GameCounts game;
 };
 
+// The spawn points of each kind: the index of the last one plus one, as
+// the report counts them (a count that wrapped past 2^31 reads as 0).
+inline std::int64_t deathmatch_spawn_count(const TallyStore& store) {
+  return store.last_deathmatch_index < 0 ? 0 : std::int64_t{store.last_deathmatch_index} + 1;
+}
+inline std::int64_t coop_spawn_count(const TallyStore& store) {
+  const std::int32_t last = static_cast<std::int32_t>(static_cast<std::uint32_t>(store.coop_count) - 1u);
+  return last < 0 ? 0 : std::int64_t{last} + 1;
+}
+
 // Calls visit(i, origin) for spawn points [first, end) in list order; a
 // point whose entity was never committed, past the list's end, reads
 // 0 0 0.
