@@ -251,8 +251,7 @@ std::string page_head() {
 std::string page_tail(const std::vector<std::pair<std::string, SummaryLine>>& maps) {
   // The run's table, shown first; each map's name leads to its picture.
   std::string out = "<section id=\"summary\">\n<h1>tallymap</h1>\n<table>\n<tr><th>map</th><th>game</th>";
-  constexpr PlayMode kShown[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
-  for (PlayMode m : kShown) out += std::string("<th>") + kPlayModes[m].name + "</th>";
+  for (PlayMode m : kSummaryModes) out += std::string("<th>") + kPlayModes[m].name + "</th>";
   out += "<th>secrets</th><th>coop starts</th><th>deathmatch spawns</th></tr>\n";
   for (const auto& [id, line] : maps) {
     out += "<tr><td>" + (line.ok ? "<a href=\"#" + id + "-" + kPlayModes[kDefaultMode].name + "\">" + escaped(line.map) + "</a>"
@@ -262,7 +261,7 @@ std::string page_tail(const std::vector<std::pair<std::string, SummaryLine>>& ma
       continue;
     }
     out += "<td>" + escaped(line.game) + "</td>";
-    for (PlayMode m : kShown) out += "<td>" + number(line.kills.counts[m]) + "</td>";
+    for (PlayMode m : kSummaryModes) out += "<td>" + number(line.kills.counts[m]) + "</td>";
     out += "<td>" + number(line.secrets) + "</td><td>" + number(line.coop_spawns) + "</td><td>" +
            number(line.deathmatch_spawns) + "</td></tr>\n";
   }

@@ -9,9 +9,6 @@
 namespace tallymap {
 namespace {
 
-// The kill totals shown, of the nine modes: the single-player skills and
-// deathmatch.
-constexpr PlayMode kShownModes[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
 constexpr char kHeads[] = "  EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS";
 
 std::string ascii(std::string text) {
@@ -26,8 +23,8 @@ std::string counts_text(const SummaryLine& line) {
   char text[200];
   std::snprintf(text, sizeof text, "%6" PRId64 "%8" PRId64 "%6" PRId64 "%11" PRId64 "%6" PRId64 "%9" PRId64 "%6" PRId64
                 "%11" PRId64,
-                k.counts[kShownModes[0]], k.counts[kShownModes[1]], k.counts[kShownModes[2]], k.counts[kShownModes[3]],
-                k.counts[kShownModes[4]], line.secrets, line.coop_spawns, line.deathmatch_spawns);
+                k.counts[kSummaryModes[0]], k.counts[kSummaryModes[1]], k.counts[kSummaryModes[2]], k.counts[kSummaryModes[3]],
+                k.counts[kSummaryModes[4]], line.secrets, line.coop_spawns, line.deathmatch_spawns);
   return text;
 }
 

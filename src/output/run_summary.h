@@ -15,6 +15,10 @@
 
 namespace tallymap {
 
+// The kill totals that a map's line shows, of the nine modes: the
+// single-player skills and deathmatch.
+inline constexpr PlayMode kSummaryModes[] = {kEasy, kNormal, kHard, kNightmare, kDeathmatch};
+
 struct SummaryLine {
   std::string map;  // as the console shows it
   bool ok = false;
