@@ -58,7 +58,7 @@ void BM_ScanMap(benchmark::State& state) {
     store = tallymap::TallyStore{};
     tallymap::MemorySource source{map.data(), map.size()};
     if (!tallymap::scan_map(tallymap::read_memory_source, &source, store)) state.SkipWithError("scan failed");
-    benchmark::DoNotOptimize(store.rows[0].counts[0]);
+    benchmark::DoNotOptimize(store.report.rows[0].counts[0]);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(map.size()));
 }

@@ -38,9 +38,9 @@ std::string report_of(const tallymap::TallyStore& store);
 std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t block_bytes, bool every_line = false,
                        bool draws = false, tallymap::MapReading reading = tallymap::MapReading::kInTurn) {
   tallymap::TallyStore store;
-  store.keeps_kinds = true;  // what the rules count from, too
-  store.keeps_entities = true;  // and the checks
-  store.draws_outlines = draws;  // and the picture, which reads every line
+  store.kinds.keeps_kinds = true;  // what the rules count from, too
+  store.log.keeps_entities = true;  // and the checks
+  store.log.draws_outlines = draws;  // and the picture, which reads every line
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   if (every_line) {
     // Kept from one input to the next, so that its blocks are allocated
@@ -53,7 +53,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     state.draws = draws;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
-    store.line_feeds = tallymap::line_feeds_read(stream);
+    store.log.line_feeds = tallymap::line_feeds_read(stream);
   } else {
     if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes, reading)) std::abort();
   }
@@ -69,12 +69,12 @@ std::string report_of(const tallymap::TallyStore& store) {
   date.tm_mon = 10;
   date.tm_year = 98;
   date.tm_wday = 2;
-  tallymap::write_report_header(report, "FUZZ.MAP", store.world, date);
+  tallymap::write_report_header(report, "FUZZ.MAP", store.report.world, date);
   tallymap::write_report_body(report, store);
   if (!tallymap::flush_report_stream(report)) std::abort();
   // And what only the data output shows: the rest of a long world value,
   // and what the games' rules count from.
-  for (const tallymap::WorldField& field : tallymap::kWorldFields) out += "|" + store.world.*field.rest;
+  for (const tallymap::WorldField& field : tallymap::kWorldFields) out += "|" + store.report.world.*field.rest;
   out += tallymap::testing::describe_rules_data(store);
   return out;
 }
@@ -117,8 +117,8 @@ std::string compiled_report(const std::string& file) {
   tallymap::MapInput input;
   if (!tallymap::open_map_input(input, map)) return "";
   tallymap::TallyStore store;
-  store.keeps_kinds = true;  // what the rules count from, too
-  store.keeps_entities = true;  // and the checks
+  store.kinds.keeps_kinds = true;  // what the rules count from, too
+  store.log.keeps_entities = true;  // and the checks
   if (!tallymap::scan_map(tallymap::read_map_input, &input, store, 4096)) return "";
   return report_of(store);
 }
@@ -129,9 +129,9 @@ std::string chunked_report(const std::uint8_t* data, std::size_t size, const tal
   tallymap::MemorySource source{reinterpret_cast<const char*>(data), size};
   tallymap::MapFile file{tallymap::read_memory_source, tallymap::read_memory_source_at, &source, true, size};
   tallymap::TallyStore store;
-  store.keeps_kinds = true;  // what the rules count from, too
-  store.keeps_entities = true;  // and the checks
-  store.draws_outlines = draws;  // and the picture
+  store.kinds.keeps_kinds = true;  // what the rules count from, too
+  store.log.keeps_entities = true;  // and the checks
+  store.log.draws_outlines = draws;  // and the picture
   if (!tallymap::scan_map_in_chunks(file, size, jobs, store, plan)) std::abort();
   return report_of(store);
 }

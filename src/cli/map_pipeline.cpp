@@ -132,10 +132,10 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   if (!options.quiet) say(kProcessingMessage, shown);
   TallyStore& store = map.store;
   SpawnCharge charge{options.spawn_budget, &map, &scanning};
-  if (options.spawn_budget != nullptr) store.spawn_growth = {charge_spawns, &charge};
-  store.keeps_kinds = options.keeps_kinds;
-  store.keeps_entities = options.keeps_entities;
-  store.draws_outlines = options.draws_outlines;
+  if (options.spawn_budget != nullptr) store.report.spawn_growth = {charge_spawns, &charge};
+  store.kinds.keeps_kinds = options.keeps_kinds;
+  store.log.keeps_entities = options.keeps_entities;
+  store.log.draws_outlines = options.draws_outlines;
   // Map text of a size worth it is read in chunks on several threads,
   // each where it stands; anything else in order, by one, and read ahead
   // of it on a thread of its own when it is of that size too and the run
@@ -146,14 +146,14 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store, reading)
                            : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
-  store.spawn_growth = {};
+  store.report.spawn_growth = {};
   if (!scanned) return map.fail(scanned.failure(), shown, path);
-  store.quake2_header = compiled_for_quake2(input);
+  store.kinds.quake2_header = compiled_for_quake2(input);
   count_for_game(store, choose_game(store, options.game));
   tell_game(map, path);
   // A compiled map's brushes are in its geometry lumps, read where they
   // stand; a picture without them is still a picture, with a warning.
-  if (store.draws_outlines && input.compiled) {
+  if (store.log.draws_outlines && input.compiled) {
     Expected<std::vector<ModelShape>> models = read_compiled_models(input);
     if (models) {
       add_compiled_outlines(store, *models);
@@ -162,11 +162,11 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
     }
   }
 
-  if (store.entity_count == 0) warn(map, path, "no entity found; is this a map file?");
+  if (store.report.entity_count == 0) warn(map, path, "no entity found; is this a map file?");
   for (const WorldField& field : kWorldFields) {
-    const std::string& rest = store.world.*field.rest;
+    const std::string& rest = store.report.world.*field.rest;
     if (rest.empty()) continue;
-    const std::size_t kept = std::strlen(store.world.*field.text);
+    const std::size_t kept = std::strlen(store.report.world.*field.text);
     warn(map, path,
          "the " + std::string(field.key) + " value has " + std::to_string(kept + rest.size()) +
              " characters, of which the report shows " + std::to_string(kept));
@@ -184,14 +184,14 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   // data output they wait without their spawn points, which a map may
   // hold millions of.
   if (!options.keeps_spawn_points) {
-    store.deathmatch = SpawnList{};
+    store.report.deathmatch = SpawnList{};
     if (options.spawn_budget != nullptr) options.spawn_budget->release(map.index);
   }
   // The entities served the outputs' writes; the map's turn needs none,
   // but the picture's and its data's.
   if (!options.entities_to_take) {
-    store.entities = {};
-    store.target_values = {};
+    store.log.entities = {};
+    store.log.target_values = {};
   }
   return {};
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "output/map_checks.h"
+#include "check/map_checks.h"
 #include "rules/game_rules.h"
 
 namespace tallymap {

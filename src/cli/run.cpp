@@ -13,7 +13,7 @@
 #include "cli/options.h"
 #include "os/output_file.h"
 #include "os/processors.h"
-#include "output/check_sink.h"
+#include "check/check_sink.h"
 #include "output/html_page.h"
 #include "output/json_document.h"
 #include "output/report_sink.h"

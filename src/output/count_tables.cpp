@@ -54,8 +54,8 @@ void write_table_pair(ReportStream& report, ConstTallyTable first, ConstTallyTab
 
 void write_count_tables(ReportStream& report, const TallyStore& store) {
   report_printf(report, "\n");
-  write_table_pair(report, tally_table(store, kMonster), tally_table(store, kItem));
-  write_table_pair(report, tally_table(store, kWeapon), tally_table(store, kArtifact));
+  write_table_pair(report, tally_table(store.report, kMonster), tally_table(store.report, kItem));
+  write_table_pair(report, tally_table(store.report, kWeapon), tally_table(store.report, kArtifact));
 }
 
 }  // namespace tallymap

@@ -128,7 +128,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
   std::vector<Marker> markers;
   std::int64_t counts[kMarkerKindCount][kPlayModeCount] = {};
   Extent extent;
-  store.entities.for_each([&](std::size_t, const EntityRecord& record) {
+  store.log.entities.for_each([&](std::size_t, const EntityRecord& record) {
     if (!drawn(record)) return;
     if (record.has_bounds) {
       extent.add(record.bounds.mins.x, record.bounds.mins.y);
@@ -186,10 +186,10 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
          " " + number(view_width) + " " + number(view_height) + "\">\n";
   const char* const outline_classes[kOutlineKindCount] = {"o-world", "o-func", "o-trigger"};
   for (int k = 0; k < kOutlineKindCount; ++k) {
-    if (store.outlines[k].empty()) continue;
+    if (store.log.outlines[k].empty()) continue;
     out += "<path class=\"" + std::string(outline_classes[k]) + "\" d=\"";
     flush();
-    for (const std::string& piece : store.outlines[k].pieces()) put_bytes(writer, piece.data(), piece.size());
+    for (const std::string& piece : store.log.outlines[k].pieces()) put_bytes(writer, piece.data(), piece.size());
     out += "\"/>\n";
   }
   for (const Marker& marker : markers) {

@@ -58,7 +58,7 @@ void put_placed(JsonDocument& d, const TallyStore& store) {
   const GameRules& game = game_rules(store.game.choice.game);
   put(d, ",\n      \"placed\": [");
   bool first = true;
-  store.entities.for_each([&](std::size_t, const EntityRecord& record) {
+  store.log.entities.for_each([&](std::size_t, const EntityRecord& record) {
     if (!drawn(record)) return;
     put(d, first ? "\n        {\"class\": " : ",\n        {\"class\": ");
     first = false;
@@ -266,12 +266,12 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
     put(d, i > 0 ? ", \"" : "\"");
     put(d, field.key);
     put(d, "\": ");
-    put_string(d, store.world.*field.text + store.world.*field.rest);
+    put_string(d, store.report.world.*field.text + store.report.world.*field.rest);
   }
   put(d, "},\n      \"tables\": ");
-  put_tables(d, "      ", [&](int row) { return store.rows[row].counts; });
+  put_tables(d, "      ", [&](int row) { return store.report.rows[row].counts; });
   put(d, ",\n      \"deathmatch_spawns\": [");
-  for_each_spawn_point(store, 0, deathmatch_spawn_count(store), [&](std::int64_t i, const Origin& origin) {
+  for_each_spawn_point(store.report, 0, deathmatch_spawn_count(store.report), [&](std::int64_t i, const Origin& origin) {
     // Straight into the buffer, past the string functions: a map's spawn
     // points may be most of the document.
     constexpr std::size_t kPointBytes = 48;  // ", [" and three int32 with ", "
@@ -288,13 +288,13 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
     writer_advance(d.writer, static_cast<std::size_t>(out - start));
   });
   put(d, "],\n      \"coop_spawns\": ");
-  put_count(d, coop_spawn_count(store));
+  put_count(d, coop_spawn_count(store.report));
   put(d, ",\n      \"secrets\": ");
   put_game_modes(d, store.game.secrets);
   put(d, ",\n      \"kills\": ");
   put_game_modes(d, store.game.kills);
   put(d, ",\n      \"entities\": ");
-  put_count(d, static_cast<std::int64_t>(store.entity_count));
+  put_count(d, static_cast<std::int64_t>(store.report.entity_count));
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.game.classes);
   if (names.placed) put_placed(d, store);

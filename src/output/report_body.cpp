@@ -25,7 +25,7 @@ char* put_spawn(char* out, const Origin& origin, bool ends_line) {
 // Spawn points [first, end) of the list, in its CR LF lines, at `out`,
 // which has room for them.
 char* put_spawns(char* out, const TallyStore& store, std::int64_t first, std::int64_t end) {
-  for_each_spawn_point(store, first, end, [&](std::int64_t i, const Origin& origin) {
+  for_each_spawn_point(store.report, first, end, [&](std::int64_t i, const Origin& origin) {
     out = put_spawn(out, origin, (i + 1) % kSpawnsPerLine == 0);
   });
   return out;
@@ -38,7 +38,7 @@ constexpr std::int64_t kPieceSpawns = 3 * 1024;
 // Straight into the stream's buffer, in its CR LF lines; a long list on
 // threads.
 void write_spawn_list(ReportStream& report, const TallyStore& store, int jobs) {
-  const std::int64_t count = deathmatch_spawn_count(store);
+  const std::int64_t count = deathmatch_spawn_count(store.report);
   const std::int64_t pieces = (count + kPieceSpawns - 1) / kPieceSpawns;
   if (jobs <= 1 || pieces <= 1) {
     for (std::int64_t i = 0; i < count; ++i) {
@@ -72,17 +72,17 @@ void write_report_body(ReportStream& report, const TallyStore& store, int jobs) 
   write_count_tables(report, store);
 
   // One spawn point of a kind is no list: the section needs two or more.
-  if (store.last_deathmatch_index > 0) {
-    report_printf(report, "Deathmatch spawns: %d\n\n", wrapping_increment(store.last_deathmatch_index));
+  if (store.report.last_deathmatch_index > 0) {
+    report_printf(report, "Deathmatch spawns: %d\n\n", wrapping_increment(store.report.last_deathmatch_index));
     write_spawn_list(report, store, jobs);
     report_printf(report, "\n\n");
   }
   // The classic tool kept the last coop index, the count less one, and
   // showed the line when that index was above 0: for two or more.
-  if (wrapping_decrement(store.coop_count) > 0) {
-    report_printf(report, "      Coop spawns: %d\n\n", store.coop_count);
+  if (wrapping_decrement(store.report.coop_count) > 0) {
+    report_printf(report, "      Coop spawns: %d\n\n", store.report.coop_count);
   }
-  report_printf(report, "          Secrets: %d\n", store.secret_count);
+  report_printf(report, "          Secrets: %d\n", store.report.secret_count);
   report_printf(report, "%c", kFormFeed);
 }
 

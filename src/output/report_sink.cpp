@@ -20,7 +20,7 @@ class ReportSink : public Sink {
   Done make(MapInFlight& map) override {
     ReportStream report;
     open_report_stream(report, write_output_file, &map.report);
-    write_report_header(report, map.map_shown, map.store.world, read_calendar_date());
+    write_report_header(report, map.map_shown, map.store.report.world, read_calendar_date());
     write_report_body(report, map.store, map.jobs);
     // Every write counts, not only the last: a report that lost bytes on a
     // full disk must not replace the old one.

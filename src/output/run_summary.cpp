@@ -40,9 +40,9 @@ SummaryLine summary_line(const std::string& map, const TallyStore& store) {
   line.ok = true;
   line.game = game_rules(store.game.choice.game).name;
   line.kills = store.game.kills;
-  line.secrets = store.secret_count;
-  line.coop_spawns = coop_spawn_count(store);
-  line.deathmatch_spawns = deathmatch_spawn_count(store);
+  line.secrets = store.report.secret_count;
+  line.coop_spawns = coop_spawn_count(store.report);
+  line.deathmatch_spawns = deathmatch_spawn_count(store.report);
   return line;
 }
 

@@ -11,7 +11,7 @@
 #include "os/files.h"
 #include "os/output_file.h"
 #include "output/buffered_writer.h"
-#include "output/map_checks.h"
+#include "check/map_checks.h"
 #include "output/run_files.h"
 #include "tally/run_tally.h"
 #include "tally/tally_store.h"

@@ -17,7 +17,7 @@ void add_kills(ModeCounts& into, const Kills& kills, std::int64_t count) {
 
 GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option) {
   if (option) return {*option, GameSource::kOption, "", ""};
-  return game_of_map({store.tb_mod, store.tb_def, store.tb_game, store.quake2_header});
+  return game_of_map({store.kinds.tb_mod, store.kinds.tb_def, store.kinds.tb_game, store.kinds.quake2_header});
 }
 
 ModeMask targeted_modes(const GameRules& game, const TargeterKinds& targeters, const std::vector<std::string>& names) {
@@ -38,9 +38,9 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
   counts = GameCounts{};
   counts.choice = choice;
 
-  for (const auto& [row_kind, count] : store.row_kinds) {
+  for (const auto& [row_kind, count] : store.report.row_kinds) {
     const ModeMask placed = placed_modes(game, row_kind.kind);
-    TallyRow& row = store.rows[row_kind.row];
+    TallyRow& row = store.report.rows[row_kind.row];
     for (int c = 0; c < kReportColumnCount; ++c) {
       if (placed & (1u << kReportColumnModes[c])) {
         row.counts[c] = static_cast<std::int32_t>(static_cast<std::uint32_t>(row.counts[c]) +
@@ -49,22 +49,22 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
     }
   }
 
-  for (const auto& [kind, count] : store.kinds) {
+  for (const auto& [kind, count] : store.kinds.kinds) {
     add_modes(counts.classes[kind.classname], placed_modes(game, kind), count);
     add_modes(counts.secrets, secret_modes(game, kind), count);
     // Those whose kill depends on what targets them are counted one by one below.
     if (needs_names(kind)) continue;
     add_kills(counts.kills, kills_of(game, kind), count);
   }
-  for (const NamedMonster& monster : store.named) {
-    add_kills(counts.kills, kills_of(game, monster.kind, targeted_modes(game, store.targeters, monster.names)), 1);
+  for (const NamedMonster& monster : store.kinds.named) {
+    add_kills(counts.kills, kills_of(game, monster.kind, targeted_modes(game, store.kinds.targeters, monster.names)), 1);
   }
 
-  for (const auto& [classname, count] : store.class_tally.counts) {
+  for (const auto& [classname, count] : store.kinds.classes.counts) {
     if (has_class(game, classname) || is_compiler_class(classname)) continue;
     counts.unknown.push_back({classname, count, nearest_class(game, classname)});
   }
-  counts.unknown_others = store.class_tally.others;
+  counts.unknown_others = store.kinds.classes.others;
 }
 
 }  // namespace tallymap

@@ -21,7 +21,7 @@ GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& opt
 ModeMask targeted_modes(const GameRules& game, const TargeterKinds& targeters, const std::vector<std::string>& names);
 
 // Fills store.game by the rules of `choice`, and adds the row kinds into
-// store.rows, in the report's columns.
+// store.report.rows, in the report's columns.
 void count_for_game(TallyStore& store, const GameChoice& choice);
 
 }  // namespace tallymap

@@ -49,6 +49,11 @@ constexpr std::int32_t engine_bit(const PlayModeInfo& mode) {
   return mode.deathmatch ? kNotInDeathmatch : mode.skill == 0 ? kNotEasy : mode.skill == 1 ? kNotMedium : kNotHard;
 }
 
+// Counts over the nine play modes of the rules (rules/play_modes.h).
+struct ModeCounts {
+  std::int64_t counts[kPlayModeCount] = {};
+};
+
 // A set of modes, a bit each.
 using ModeMask = unsigned;
 constexpr ModeMask kEveryMode = (1u << kPlayModeCount) - 1;

@@ -138,14 +138,14 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
   // Any key whose name holds "target", but the names themselves, may name
   // an entity: the games' own target keys and a mod's others.
   if (key.find("target") != std::string_view::npos && key.compare(0, 10, "targetname") != 0) {
-    store.target_values.push_back(text_hash(value));
+    store.log.target_values.push_back(text_hash(value));
   }
 }
 
 void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity) {
   // Facts stand on key lines, inside an entity: one that closes takes them.
   if (closes_entity) {
-    EntityRecord& record = store.entities.emplace_back();
+    EntityRecord& record = store.log.entities.emplace_back();
     record.at = pending.opened_at;
     record.kind = EntityKind{std::string(pending.classname, pending.has_classname ? pending.classname_size : 0),
                              pending.spawnflags, pending.numbers};
@@ -169,7 +169,7 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
     record.angle = pending.angle;
     record.has_bounds = pending.has_bounds;
     record.bounds = pending.bounds;
-    store.outlines[outline_kind(record.traits)].append(pending.outline_path);
+    store.log.outlines[outline_kind(record.traits)].append(pending.outline_path);
   }
   pending.facts.clear();
   pending.given_keys.clear();
@@ -187,8 +187,8 @@ void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity
 
 void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models) {
   if (models.empty()) return;
-  store.outlines[kWorldOutline].append(models[0].path);
-  for (std::vector<EntityRecord>& segment : store.entities.segments()) {
+  store.log.outlines[kWorldOutline].append(models[0].path);
+  for (std::vector<EntityRecord>& segment : store.log.entities.segments()) {
     for (EntityRecord& record : segment) {
       // The worldspawn's brushes are model 0; the others name theirs.
       const bool world = record.kind.classname == "worldspawn" && record.model < 0;
@@ -199,7 +199,7 @@ void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& mod
         record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
         continue;
       }
-      store.outlines[outline_kind(record.traits)].append(model.path);
+      store.log.outlines[outline_kind(record.traits)].append(model.path);
       record.has_bounds = true;
       record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
     }

@@ -267,11 +267,11 @@ void add_counts(TallyRow& into, const TallyRow& row) {
 // if one thread had scanned the chunk too.
 void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t lines_before) {
   ChunkStart& start = chunk.start;
-  if (store.keeps_entities) {
+  if (store.log.keeps_entities) {
     shift(start.first, lines_before);
     shift(chunk.state.pending, lines_before);
   }
-  const std::int32_t base = store.last_deathmatch_index;
+  const std::int32_t base = store.report.last_deathmatch_index;
   const Origin origin_before = state.pending.origin;
   const WorldInfo world_before = state.world;
 
@@ -279,15 +279,15 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   // after those before it (a gap before them stays 0 0 0), handed over
   // whole; those committed before the chunk's origin lines set all of x, y
   // and z get the rest from before it.
-  SpawnList& points = chunk.store.deathmatch;
+  SpawnList& points = chunk.store.report.deathmatch;
   const std::int64_t first_slot = std::int64_t{base} + 1;
   if (first_slot + static_cast<std::int64_t>(points.size()) <= std::int64_t{INT32_MAX} + 1) {
     auto at = static_cast<std::size_t>(first_slot);
-    if (!points.empty()) store.deathmatch.resize(at);
-    store.deathmatch.append(std::move(points));
+    if (!points.empty()) store.report.deathmatch.resize(at);
+    store.report.deathmatch.append(std::move(points));
     for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
       const std::size_t slot = at + static_cast<std::size_t>(spawn.index);
-      store.deathmatch.set(slot, continued(origin_before, store.deathmatch.get(slot), spawn.origin_set));
+      store.report.deathmatch.set(slot, continued(origin_before, store.report.deathmatch.get(slot), spawn.origin_set));
     }
   } else {
     // Past 2^31 spawn lines the indices wrap, and points go one by one.
@@ -305,7 +305,7 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   if (start.committed) {
     PendingEntity first = continued(state.pending, start.first, start.first_spawnflags_set, start.first_origin_set,
                                     start.first_keys_set);
-    store.last_deathmatch_index = map_index(base, start.first_deathmatch_index);
+    store.report.last_deathmatch_index = map_index(base, start.first_deathmatch_index);
     commit_entity(first, continued(world_before, start.first_world, start.first_world_set), store,
                   start.first_closes_entity);
     state.pending = chunk.state.pending;
@@ -314,8 +314,8 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
     state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set,
                               start.keys_set);
   }
-  store.last_deathmatch_index = map_index(base, chunk.store.last_deathmatch_index);
-  if (start.world_committed) store.world = continued(world_before, chunk.store.world, start.committed_world_set);
+  store.report.last_deathmatch_index = map_index(base, chunk.store.report.last_deathmatch_index);
+  if (start.world_committed) store.report.world = continued(world_before, chunk.store.report.world, start.committed_world_set);
   state.world = continued(world_before, chunk.state.world, start.world_set);
   state.depth = chunk.state.depth;
   state.continuing = chunk.state.continuing;
@@ -331,30 +331,30 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   shift(state.open_value, lines_before);
   state.brush_planes = std::move(chunk.state.brush_planes);
 
-  for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.rows[r], chunk.store.rows[r]);
-  for (const auto& [kind, count] : chunk.store.kinds) store.kinds[kind] += count;
-  for (const auto& [classname, count] : chunk.store.class_tally.counts) tally_class(store.class_tally, classname, count);
-  store.class_tally.others += chunk.store.class_tally.others;
-  for (const auto& [row_kind, count] : chunk.store.row_kinds) store.row_kinds[row_kind] += count;
-  for (auto& [name, kinds] : chunk.store.targeters) store.targeters[name].insert(kinds.begin(), kinds.end());
-  for (NamedMonster& monster : chunk.store.named) store.named.push_back(std::move(monster));
-  for (std::vector<EntityRecord>& segment : chunk.store.entities.segments()) {
+  for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.report.rows[r], chunk.store.report.rows[r]);
+  for (const auto& [kind, count] : chunk.store.kinds.kinds) store.kinds.kinds[kind] += count;
+  for (const auto& [classname, count] : chunk.store.kinds.classes.counts) tally_class(store.kinds.classes, classname, count);
+  store.kinds.classes.others += chunk.store.kinds.classes.others;
+  for (const auto& [row_kind, count] : chunk.store.report.row_kinds) store.report.row_kinds[row_kind] += count;
+  for (auto& [name, kinds] : chunk.store.kinds.targeters) store.kinds.targeters[name].insert(kinds.begin(), kinds.end());
+  for (NamedMonster& monster : chunk.store.kinds.named) store.kinds.named.push_back(std::move(monster));
+  for (std::vector<EntityRecord>& segment : chunk.store.log.entities.segments()) {
     for (EntityRecord& record : segment) shift(record, lines_before);
   }
-  store.entities.append(std::move(chunk.store.entities));
-  store.target_values.insert(store.target_values.end(), chunk.store.target_values.begin(),
-                             chunk.store.target_values.end());
-  store.line_feeds = lines_before + chunk.store.line_feeds;
-  for (int k = 0; k < kOutlineKindCount; ++k) store.outlines[k].append(std::move(chunk.store.outlines[k]));
-  if (!chunk.store.tb_game.empty()) store.tb_game = chunk.store.tb_game;
-  if (chunk.store.game_keys_seen) {
-    store.game_keys_seen = true;
-    store.tb_mod = chunk.store.tb_mod;
-    store.tb_def = chunk.store.tb_def;
+  store.log.entities.append(std::move(chunk.store.log.entities));
+  store.log.target_values.insert(store.log.target_values.end(), chunk.store.log.target_values.begin(),
+                             chunk.store.log.target_values.end());
+  store.log.line_feeds = lines_before + chunk.store.log.line_feeds;
+  for (int k = 0; k < kOutlineKindCount; ++k) store.log.outlines[k].append(std::move(chunk.store.log.outlines[k]));
+  if (!chunk.store.kinds.tb_game.empty()) store.kinds.tb_game = chunk.store.kinds.tb_game;
+  if (chunk.store.kinds.game_keys_seen) {
+    store.kinds.game_keys_seen = true;
+    store.kinds.tb_mod = chunk.store.kinds.tb_mod;
+    store.kinds.tb_def = chunk.store.kinds.tb_def;
   }
-  store.coop_count = wrapping_add(store.coop_count, chunk.store.coop_count);
-  store.secret_count = wrapping_add(store.secret_count, chunk.store.secret_count);
-  store.entity_count += chunk.store.entity_count;
+  store.report.coop_count = wrapping_add(store.report.coop_count, chunk.store.report.coop_count);
+  store.report.secret_count = wrapping_add(store.report.secret_count, chunk.store.report.secret_count);
+  store.report.entity_count += chunk.store.report.entity_count;
 }
 
 // ---- the threads ---------------------------------------------------------
@@ -371,9 +371,9 @@ void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool keeps
   open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
   chunk.state.depth = chunk.depth;
-  chunk.store.keeps_kinds = keeps_kinds;
-  chunk.store.keeps_entities = keeps_entities;
-  chunk.store.draws_outlines = draws_outlines;
+  chunk.store.kinds.keeps_kinds = keeps_kinds;
+  chunk.store.log.keeps_entities = keeps_entities;
+  chunk.store.log.draws_outlines = draws_outlines;
   Done scanned = scan_lines(stream, chunk.state, chunk.store);
   if (!scanned) chunk.failure = scanned.failure();
   chunk.ended_by_mark = stream.ended_by_mark;
@@ -438,9 +438,9 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
     chunks.back()->end = c + 1 < cuts.size() ? cuts[c + 1].at : size;
     chunks.back()->depth = cuts[c].depth;
   }
-  const bool keeps_kinds = store.keeps_kinds;
-  const bool keeps_entities = store.keeps_entities;
-  const bool draws_outlines = store.draws_outlines;
+  const bool keeps_kinds = store.kinds.keeps_kinds;
+  const bool keeps_entities = store.log.keeps_entities;
+  const bool draws_outlines = store.log.draws_outlines;
   // A stream a producer, kept from chunk to chunk; the fold has its own
   // for the chunks that it scans again.
   std::vector<MapStream> streams(static_cast<std::size_t>(std::max(jobs, 1)));
@@ -466,13 +466,13 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
           // from the map's state.
           MapRange range{&file, chunk.begin, chunk.end};
           open_map_stream(rescan, read_map_range, &range, kLineFilter, kChunkBlockBytes);
-          if (keeps_entities) count_map_lines(rescan, store.line_feeds);
+          if (keeps_entities) count_map_lines(rescan, store.log.line_feeds);
           result = scan_lines(rescan, state, store);
           ended_by_mark = rescan.ended_by_mark;
         } else if (chunk.failure) {
           result = chunk.failure;
         } else {
-          fold_chunk(state, store, chunk, store.line_feeds);
+          fold_chunk(state, store, chunk, store.log.line_feeds);
         }
         chunks[i].reset();
         // A Ctrl-Z at a line's start ends the map; a read error ends its count.

@@ -124,14 +124,14 @@ EntityKind kind_of(const EntityKindView& view) {
 // names its target keys give, and its own names where its kill depends on
 // them.
 void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyStore& store) {
-  auto entry = store.kinds.find(view);
-  if (entry == store.kinds.end()) entry = store.kinds.emplace(kind_of(view), 0).first;
+  auto entry = store.kinds.kinds.find(view);
+  if (entry == store.kinds.kinds.end()) entry = store.kinds.kinds.emplace(kind_of(view), 0).first;
   ++entry->second;
   for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
     const auto key = static_cast<EntityKey>(k);
     if (kEntityKeys[k].kind != EntityKeyKind::kTarget || pending.text(key).empty()) continue;
-    auto named = store.targeters.find(pending.text(key));
-    if (named == store.targeters.end()) named = store.targeters.emplace(std::string(pending.text(key)), std::set<EntityKind>{}).first;
+    auto named = store.kinds.targeters.find(pending.text(key));
+    if (named == store.kinds.targeters.end()) named = store.kinds.targeters.emplace(std::string(pending.text(key)), std::set<EntityKind>{}).first;
     if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
   }
   if (needs_names(view.classname, view.spawnflags)) {
@@ -142,7 +142,7 @@ void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyS
         monster.names.emplace_back(pending.text(key));
       }
     }
-    store.named.push_back(std::move(monster));
+    store.kinds.named.push_back(std::move(monster));
   }
 }
 
@@ -184,32 +184,32 @@ void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& orig
   auto slot = static_cast<std::size_t>(index);
   // Spawn points come one after another; a gap (two deathmatch lines in
   // one entity) leaves entries at 0 0 0.
-  if (slot == store.deathmatch.size()) {
-    store.deathmatch.push_back(origin);
+  if (slot == store.report.deathmatch.size()) {
+    store.report.deathmatch.push_back(origin);
   } else {
-    if (slot > store.deathmatch.size()) store.deathmatch.resize(slot + 1);
-    store.deathmatch.set(slot, origin);
+    if (slot > store.report.deathmatch.size()) store.report.deathmatch.resize(slot + 1);
+    store.report.deathmatch.set(slot, origin);
   }
-  if (store.spawn_growth.grow != nullptr && store.deathmatch.bytes() > store.spawn_bytes_granted) {
-    const std::size_t more = std::max(kSpawnGrant, store.deathmatch.bytes() - store.spawn_bytes_granted);
-    store.spawn_growth.grow(store.spawn_growth.context, more);
-    store.spawn_bytes_granted += more;
+  if (store.report.spawn_growth.grow != nullptr && store.report.deathmatch.bytes() > store.report.spawn_bytes_granted) {
+    const std::size_t more = std::max(kSpawnGrant, store.report.deathmatch.bytes() - store.report.spawn_bytes_granted);
+    store.report.spawn_growth.grow(store.report.spawn_growth.context, more);
+    store.report.spawn_bytes_granted += more;
   }
 }
 
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
-  if (store.keeps_entities) record_entity(pending, store, closes_entity);
+  if (store.log.keeps_entities) record_entity(pending, store, closes_entity);
   const std::int32_t flags = pending.spawnflags;
   const std::string_view classname(pending.classname, pending.has_classname ? pending.classname_size : 0);
   const EntityKindView kind{classname, flags, pending.numbers};
   if (closes_entity && pending.has_classname) {
-    tally_class(store.class_tally, classname);
-    if (store.keeps_kinds) count_kind(pending, kind, store);
+    tally_class(store.kinds.classes, classname);
+    if (store.kinds.keeps_kinds) count_kind(pending, kind, store);
     // The worldspawn's own keys tell the map's game.
     if (classname == "worldspawn") {
-      store.game_keys_seen = true;
-      store.tb_mod = std::string(pending.text(kTbModKey));
-      store.tb_def = std::string(pending.text(kTbDefKey));
+      store.kinds.game_keys_seen = true;
+      store.kinds.tb_mod = std::string(pending.text(kTbModKey));
+      store.kinds.tb_def = std::string(pending.text(kTbDefKey));
     }
   }
   pending.has_classname = false;
@@ -219,18 +219,18 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
     if (c == kItem) row = apply_item_variants(row, flags);
     if (placement_depends_on_game(flags, pending.numbers)) {
       // Counted once the map's game is known (rules/game_counts.cpp).
-      ++store.row_kinds[RowKind{kCategoryRows[c].first_row + row, kind_of(kind)}];
+      ++store.report.row_kinds[RowKind{kCategoryRows[c].first_row + row, kind_of(kind)}];
     } else {
-      count_row(tally_table(store, static_cast<Category>(c)).rows, row, flags);
+      count_row(tally_table(store.report, static_cast<Category>(c)).rows, row, flags);
     }
     pending.rows[c] = -1;
   }
   if (pending.deathmatch) {
-    place_spawn_point(store, store.last_deathmatch_index, pending.origin);
+    place_spawn_point(store, store.report.last_deathmatch_index, pending.origin);
     pending.deathmatch = false;
   }
   if (pending.worldspawn) {
-    store.world = world;  // all four values, each replacing the old text whole
+    store.report.world = world;  // all four values, each replacing the old text whole
     pending.worldspawn = false;
   }
   pending.spawnflags = 0;
@@ -282,13 +282,13 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
     chunk.first_origin_set = chunk.origin_set;
     chunk.first_world = state.world;
     chunk.first_world_set = chunk.world_set;
-    chunk.first_deathmatch_index = store.last_deathmatch_index;
+    chunk.first_deathmatch_index = store.report.last_deathmatch_index;
     Origin origin = pending.origin;  // the one thing a commit keeps
     pending = PendingEntity{};
     pending.origin = origin;
   } else {
-    if (pending.deathmatch && chunk.origin_set != kWholeOrigin && store.last_deathmatch_index >= 0) {
-      chunk.origin_from_before.push_back({store.last_deathmatch_index, chunk.origin_set});
+    if (pending.deathmatch && chunk.origin_set != kWholeOrigin && store.report.last_deathmatch_index >= 0) {
+      chunk.origin_from_before.push_back({store.report.last_deathmatch_index, chunk.origin_set});
     }
     if (pending.worldspawn) {
       chunk.world_committed = true;
@@ -474,12 +474,12 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kTakeSounds: take_world_value(state, line, key.value_from, key.action); break;
     case kDeathmatchSpawn:
       pending.deathmatch = true;
-      store.last_deathmatch_index = wrapping_increment(store.last_deathmatch_index);
+      store.report.last_deathmatch_index = wrapping_increment(store.report.last_deathmatch_index);
       break;
     case kCoopSpawn:
-      store.coop_count = wrapping_increment(store.coop_count);
+      store.report.coop_count = wrapping_increment(store.report.coop_count);
       break;
-    case kSecretArea: store.secret_count = wrapping_increment(store.secret_count); break;
+    case kSecretArea: store.report.secret_count = wrapping_increment(store.report.secret_count); break;
     case kWorldspawn: pending.worldspawn = true; break;
     case kTakeClassname:  // taken above
     case kKeyActionCount: break;
@@ -498,7 +498,7 @@ void take_editor_game(const MapLine& line, TallyStore& store) {
   if (line.size <= kStart || std::memcmp(line.text, kGameLine, kStart) != 0) return;
   std::size_t end = line.size;
   while (end > kStart && (line.text[end - 1] == ' ' || line.text[end - 1] == '\t')) --end;
-  store.tb_game.assign(line.text + kStart, end - kStart);
+  store.kinds.tb_game.assign(line.text + kStart, end - kStart);
 }
 
 }  // namespace
@@ -526,7 +526,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
       return;  // an opening line takes part in nothing else
     }
     closes_entity = state.depth == 1;
-    if (closes_entity) ++store.entity_count;
+    if (closes_entity) ++store.report.entity_count;
     if (state.draws && state.depth == 2) finish_brush(state);
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
@@ -543,18 +543,18 @@ void scan_brace_line(ScanState& state, char brace, TallyStore& store) {
     return;
   }
   const bool closes_entity = state.depth == 1;
-  if (closes_entity) ++store.entity_count;
+  if (closes_entity) ++store.report.entity_count;
   state.depth = wrapping_decrement(state.depth);
   if (state.depth == 0) commit_at_top(state, store, closes_entity);
 }
 
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
-  if (store.keeps_entities) {
+  if (store.log.keeps_entities) {
     if (!stream.counts_lines) count_map_lines(stream);
     stream.reads_long_lines = true;
     state.stream = &stream;
   }
-  state.draws = store.draws_outlines;
+  state.draws = store.log.draws_outlines;
   MapLine line;
   for (;;) {
     // Inside an entity a line without a brace, a key or a class text does
@@ -586,7 +586,7 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     scan_line(state, line, store);
   }
   if (state.stream != nullptr) {
-    store.line_feeds = line_feeds_read(stream);
+    store.log.line_feeds = line_feeds_read(stream);
     state.stream = nullptr;
   }
   return map_stream_result(stream);

@@ -37,14 +37,14 @@ inline void add_failed_to_run(RunTally& run) {
 inline void add_to_run(RunTally& run, const TallyStore& store) {
   ++run.maps;
   for (int r = 0; r < kTallyRowCount; ++r) {
-    for (int m = 0; m < kReportColumnCount; ++m) run.rows[r][m] += store.rows[r].counts[m];
+    for (int m = 0; m < kReportColumnCount; ++m) run.rows[r][m] += store.report.rows[r].counts[m];
   }
   for (const auto& [name, counts] : store.game.classes) add_mode_counts(run.classes[name], counts);
   add_mode_counts(run.kills, store.game.kills);
   add_mode_counts(run.secrets, store.game.secrets);
-  run.coop_spawns += coop_spawn_count(store);
-  run.deathmatch_spawns += deathmatch_spawn_count(store);
-  run.entities += store.entity_count;
+  run.coop_spawns += coop_spawn_count(store.report);
+  run.deathmatch_spawns += deathmatch_spawn_count(store.report);
+  run.entities += store.report.entity_count;
 }
 
 }  // namespace tallymap

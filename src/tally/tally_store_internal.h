@@ -10,7 +10,7 @@ namespace tallymap {
 
 // The origin recorded for deathmatch spawn point `index`; 0 0 0 when its
 // entity was never committed. The report reads the list in order instead.
-inline Origin deathmatch_origin(const TallyStore& store, std::int32_t index) {
+inline Origin deathmatch_origin(const ReportTally& store, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= store.deathmatch.size()) return Origin{};
   return store.deathmatch.get(static_cast<std::size_t>(index));
 }

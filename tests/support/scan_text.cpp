@@ -47,7 +47,7 @@ std::string random_map_bytes(unsigned seed, std::size_t size) {
 std::string describe(const TallyStore& store) {
   std::ostringstream out;
   for (int c = 0; c < kCategoryCount; ++c) {
-    ConstTallyTable table = tally_table(store, static_cast<Category>(c));
+    ConstTallyTable table = tally_table(store.report, static_cast<Category>(c));
     for (int r = 0; r < table.row_count; ++r) {
       const TallyRow& row = table.rows[r];
       if ((row.counts[0] | row.counts[1] | row.counts[2] | row.counts[3]) == 0) continue;
@@ -56,17 +56,17 @@ std::string describe(const TallyStore& store) {
           << row.counts[2] << ',' << row.counts[3] << '\n';
     }
   }
-  out << "dm " << store.last_deathmatch_index << ':';
-  for (std::int32_t i = 0; i <= store.last_deathmatch_index && i < 1000; ++i) {
-    Origin o = deathmatch_origin(store, i);
+  out << "dm " << store.report.last_deathmatch_index << ':';
+  for (std::int32_t i = 0; i <= store.report.last_deathmatch_index && i < 1000; ++i) {
+    Origin o = deathmatch_origin(store.report, i);
     out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')';
   }
   // The coop count as the classic tool's last index: the count less one.
-  out << "\ncoop " << wrapping_decrement(store.coop_count) << " secrets " << store.secret_count << '\n'
-      << "message[" << store.world.message << "] wad[" << store.world.wad << "] worldtype["
-      << store.world.worldtype << "] sounds[" << store.world.sounds << "]\n";
+  out << "\ncoop " << wrapping_decrement(store.report.coop_count) << " secrets " << store.report.secret_count << '\n'
+      << "message[" << store.report.world.message << "] wad[" << store.report.world.wad << "] worldtype["
+      << store.report.world.worldtype << "] sounds[" << store.report.world.sounds << "]\n";
   for (const WorldField& field : kWorldFields) {
-    if (!(store.world.*field.rest).empty()) out << field.key << " rest[" << store.world.*field.rest << "]\n";
+    if (!(store.report.world.*field.rest).empty()) out << field.key << " rest[" << store.report.world.*field.rest << "]\n";
   }
   return out.str();
 }
@@ -89,30 +89,30 @@ std::string kind_text(const EntityKind& kind) {
 std::string describe_rules_data(const TallyStore& store) {
   std::ostringstream out;
   out << "kinds";
-  for (const auto& [kind, count] : store.kinds) out << ' ' << kind_text(kind) << 'x' << count;
+  for (const auto& [kind, count] : store.kinds.kinds) out << ' ' << kind_text(kind) << 'x' << count;
   out << "\ntargeters";
-  for (const auto& [name, kinds] : store.targeters) {
+  for (const auto& [name, kinds] : store.kinds.targeters) {
     out << ' ' << name << ':';
     for (const EntityKind& kind : kinds) out << kind_text(kind) << ',';
   }
   // The named monsters in order: the fold keeps the map's order.
   out << "\nnamed";
-  for (const NamedMonster& monster : store.named) {
+  for (const NamedMonster& monster : store.kinds.named) {
     out << ' ' << kind_text(monster.kind) << ':';
     for (const std::string& name : monster.names) out << name << ',';
   }
   out << "\nrow kinds";
-  for (const auto& [row_kind, count] : store.row_kinds) out << ' ' << row_kind.row << ':' << kind_text(row_kind.kind) << 'x' << count;
-  out << "\ngame keys " << store.game_keys_seen << " [" << store.tb_mod << "] [" << store.tb_def << "] [" << store.tb_game
+  for (const auto& [row_kind, count] : store.report.row_kinds) out << ' ' << row_kind.row << ':' << kind_text(row_kind.kind) << 'x' << count;
+  out << "\ngame keys " << store.kinds.game_keys_seen << " [" << store.kinds.tb_mod << "] [" << store.kinds.tb_def << "] [" << store.kinds.tb_game
       << "]\nclasses";
-  for (const auto& [classname, count] : store.class_tally.counts) out << ' ' << classname << 'x' << count;
-  out << " others " << store.class_tally.others << '\n';
+  for (const auto& [classname, count] : store.kinds.classes.counts) out << ' ' << classname << 'x' << count;
+  out << " others " << store.kinds.classes.others << '\n';
   // The entities one by one, where the store keeps them, with every place
   // a check may name.
   auto at = [](const TextPosition& p) { return std::to_string(p.line) + ":" + std::to_string(p.column); };
-  if (store.keeps_entities) {
-    out << "lines " << store.line_feeds << "\n";
-    store.entities.for_each([&](std::size_t, const EntityRecord& record) {
+  if (store.log.keeps_entities) {
+    out << "lines " << store.log.line_feeds << "\n";
+    store.log.entities.for_each([&](std::size_t, const EntityRecord& record) {
       out << at(record.at) << ' ' << kind_text(record.kind) << (record.has_classname ? "" : " (no class)")
           << " traits " << record.traits << " brushes " << record.brushes << (record.brush_model ? "+model" : "");
       if (record.has_origin) out << " at " << record.origin.x << ',' << record.origin.y << ',' << record.origin.z;
@@ -131,9 +131,9 @@ std::string describe_rules_data(const TallyStore& store) {
       out << '\n';
     });
     out << "target values";
-    for (std::uint64_t hash : store.target_values) out << ' ' << hash;
+    for (std::uint64_t hash : store.log.target_values) out << ' ' << hash;
     out << '\n';
-    for (const PathText& outline : store.outlines) out << "outline " << outline.joined() << '\n';
+    for (const PathText& outline : store.log.outlines) out << "outline " << outline.joined() << '\n';
   }
   return out.str();
 }

@@ -136,16 +136,16 @@ TEST(BrushLines, AScanDrawsEachBrushUnderItsKind) {
   const std::string map = "{\n\"classname\" \"worldspawn\"\n{\n" + cube + "}\n}\n{\n\"classname\" \"func_door\"\n{\n" +
                           cube + "}\n}\n{\n\"classname\" \"trigger_secret\"\n{\n" + cube + "}\n{\n" + cube + "}\n}\n";
   TallyStore store;
-  store.keeps_entities = true;
-  store.draws_outlines = true;
+  store.log.keeps_entities = true;
+  store.log.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   ASSERT_TRUE(scan_map(read_memory_source, &source, store));
   const std::string square = "M0 0L64 0L64 -64L0 -64Z";
-  EXPECT_EQ(store.outlines[kWorldOutline].joined(), square);
-  EXPECT_EQ(store.outlines[kFuncOutline].joined(), square);
-  EXPECT_EQ(store.outlines[kTriggerOutline].joined(), square + square);
-  ASSERT_EQ(store.entities.size(), 3u);
-  const EntityRecord& secret = store.entities.segments().back().back();
+  EXPECT_EQ(store.log.outlines[kWorldOutline].joined(), square);
+  EXPECT_EQ(store.log.outlines[kFuncOutline].joined(), square);
+  EXPECT_EQ(store.log.outlines[kTriggerOutline].joined(), square + square);
+  ASSERT_EQ(store.log.entities.size(), 3u);
+  const EntityRecord& secret = store.log.entities.segments().back().back();
   ASSERT_TRUE(secret.has_bounds);
   EXPECT_EQ(secret.bounds.maxs.x, 64);
   EXPECT_EQ(secret.brushes, 2u);
@@ -178,8 +178,8 @@ std::vector<OutlinePoint> path_points(const std::string& path) {
 
 TallyStore scan_compiled(const std::string& file) {
   TallyStore store;
-  store.keeps_entities = true;
-  store.draws_outlines = true;
+  store.log.keeps_entities = true;
+  store.log.draws_outlines = true;
   MemorySource source{file.data(), file.size()};
   MapFile map{read_memory_source, read_memory_source_at, &source, true, file.size()};
   MapInput input;
@@ -200,7 +200,7 @@ TEST(CompiledOutlines, StayWithinTheirBrushes) {
                                                          {{{64, 64, 0}, {96, 80, 64}}}};
   for (const testing::CompiledKind& kind : {testing::kCompiledKinds[0], testing::kCompiledKinds[1]}) {
     TallyStore store = scan_compiled(testing::compiled_map_with_boxes(kind, lump + '\0', models));
-    const std::string world = store.outlines[kWorldOutline].joined(), door = store.outlines[kFuncOutline].joined();
+    const std::string world = store.log.outlines[kWorldOutline].joined(), door = store.log.outlines[kFuncOutline].joined();
     EXPECT_EQ(std::count(world.begin(), world.end(), 'Z'), 12) << kind.title;
     EXPECT_EQ(std::count(door.begin(), door.end(), 'Z'), 6) << kind.title;
     for (const OutlinePoint& p : path_points(world)) {
@@ -209,7 +209,7 @@ TEST(CompiledOutlines, StayWithinTheirBrushes) {
     for (const OutlinePoint& p : path_points(door)) {
       EXPECT_TRUE(p.x >= 64 && p.x <= 96 && p.y >= 64 && p.y <= 80) << kind.title << ' ' << p.x << ' ' << p.y;
     }
-    const EntityRecord& record = store.entities.segments().back().back();
+    const EntityRecord& record = store.log.entities.segments().back().back();
     ASSERT_TRUE(record.has_bounds) << kind.title;
     EXPECT_EQ(record.bounds.mins.x, 64);
     EXPECT_EQ(record.bounds.maxs.y, 80);
@@ -220,7 +220,7 @@ TEST(CompiledOutlines, StayWithinTheirBrushes) {
 TEST(CompiledOutlines, OtherKindsDrawNone) {
   const std::string lump = "{\n\"classname\" \"worldspawn\"\n}\n";
   TallyStore store = scan_compiled(testing::compiled_map(testing::kCompiledKinds[4], lump + '\0'));
-  EXPECT_TRUE(store.outlines[kWorldOutline].empty());
+  EXPECT_TRUE(store.log.outlines[kWorldOutline].empty());
 }
 
 TEST(CompiledOutlines, AModelPastItsFacesIsAnError) {

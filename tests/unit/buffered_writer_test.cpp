@@ -66,8 +66,8 @@ TEST(BufferedWriter, TheDataOutputOnAFullDiskFailsAtItsClose) {
   JsonDocument document;
   open_json_document(document, FillingSink::write, &sink, "1.1");
   TallyStore store;
-  for (int i = 0; i < 20000; ++i) store.deathmatch.push_back(Origin{i, -i, 24});
-  store.last_deathmatch_index = 19999;
+  for (int i = 0; i < 20000; ++i) store.report.deathmatch.push_back(Origin{i, -i, 24});
+  store.report.last_deathmatch_index = 19999;
   write_json_map(document, {"a", "a.map", "a.lev", {}}, store);
   RunTally run;
   Done closed = close_json_document(document, run);

@@ -43,7 +43,7 @@ Nine nine(const ModeCounts& counts) {
 
 TallyStore count(const std::string& map, GameId game) {
   TallyStore store;
-  store.keeps_kinds = true;
+  store.kinds.keeps_kinds = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   count_for_game(store, choose_game(store, game));
@@ -427,8 +427,8 @@ class InPlayTest : public ::testing::TestWithParam<InPlayCase> {};
 TEST_P(InPlayTest, IsInPlayAsTheGamesCodeLeavesIt) {
   const InPlayCase& c = GetParam();
   TallyStore store = count(c.entity, c.game);
-  ASSERT_EQ(store.kinds.size(), 1u);
-  const ModeMask in_play = in_play_modes(game_rules(c.game), store.kinds.begin()->first);
+  ASSERT_EQ(store.kinds.kinds.size(), 1u);
+  const ModeMask in_play = in_play_modes(game_rules(c.game), store.kinds.kinds.begin()->first);
   Nine modes{};
   for (int m = 0; m < kPlayModeCount; ++m) modes[static_cast<std::size_t>(m)] = (in_play >> m) & 1u;
   EXPECT_EQ(modes, c.in_play);
@@ -486,8 +486,8 @@ TEST(GameRules, TheReportsColumnsFollowTheGame) {
   const std::int32_t quake[kReportColumnCount] = {2, 2, 2, 2};
   TallyStore as_copper = count(map, kCopperGame), as_quake = count(map, kQuakeGame);
   for (int c = 0; c < kReportColumnCount; ++c) {
-    EXPECT_EQ(tally_table(as_copper, kWeapon).rows[kNailgun].counts[c], copper[c]) << c;
-    EXPECT_EQ(tally_table(as_quake, kWeapon).rows[kNailgun].counts[c], quake[c]) << c;
+    EXPECT_EQ(tally_table(as_copper.report, kWeapon).rows[kNailgun].counts[c], copper[c]) << c;
+    EXPECT_EQ(tally_table(as_quake.report, kWeapon).rows[kNailgun].counts[c], quake[c]) << c;
   }
 }
 
@@ -643,7 +643,7 @@ TEST_P(HintTest, TellsTheGameByWhatTheMapSays) {
   if (*c.tb_mod != '\0') keys += "\"_tb_mod\" \"" + std::string(c.tb_mod) + "\"\n";
   if (*c.tb_def != '\0') keys += "\"_tb_def\" \"" + std::string(c.tb_def) + "\"\n";
   TallyStore store = count(c.first_line + with_class("worldspawn", keys), kQuakeGame);
-  store.quake2_header = c.quake2_header;
+  store.kinds.quake2_header = c.quake2_header;
   const GameChoice choice = choose_game(store, std::nullopt);
   EXPECT_EQ(choice.game, c.game);
   EXPECT_EQ(choice.from, c.from);

@@ -1,7 +1,7 @@
 // The checks of --check: for each rule a small map with the exact lines it
 // must give, and a near miss that must give none; and the places that a
 // finding names, on CR LF lines, in a compiled map and past a chunk's cut.
-#include "output/map_checks.h"
+#include "check/map_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ std::vector<std::string> lines_of(TallyStore& store, const CheckOptions& options
 std::vector<std::string> check(const std::string& map, const CheckOptions& options,
                                std::optional<GameId> game = std::nullopt) {
   TallyStore store;
-  store.keeps_entities = true;
-  store.keeps_kinds = true;
+  store.log.keeps_entities = true;
+  store.kinds.keeps_kinds = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return lines_of(store, options, game);
@@ -348,7 +348,7 @@ TEST(Checks, PlacesInACompiledMapsLump) {
     MapInput input;
     ASSERT_TRUE(open_map_input(input, map)) << kind.title;
     TallyStore store;
-    store.keeps_entities = true;
+    store.log.keeps_entities = true;
     ASSERT_TRUE(scan_map(read_map_input, &input, store)) << kind.title;
     // The door has its compiled brushes by number; the wall has none.
     EXPECT_EQ(lines_of(store, CheckOptions{}, std::nullopt),
@@ -372,7 +372,7 @@ TEST(Checks, PlacesPastAChunksCut) {
                              "targetname is");
   for (std::uint64_t bytes : {7, 64, 300}) {
     TallyStore store;
-    store.keeps_entities = true;
+    store.log.keeps_entities = true;
     MemorySource source{map.data(), map.size()};
     MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
     ASSERT_TRUE(scan_map_in_chunks(file, map.size(), 4, store, ChunkPlan{bytes, true}));

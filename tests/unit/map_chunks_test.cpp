@@ -22,8 +22,8 @@ namespace {
 // Everything the store holds, spawn list and exact classes included.
 std::string everything(const TallyStore& store) {
   std::ostringstream out;
-  out << testing::describe(store) << "entities " << store.entity_count << "\nlist";
-  store.deathmatch.for_each(0, store.deathmatch.size(),
+  out << testing::describe(store) << "entities " << store.report.entity_count << "\nlist";
+  store.report.deathmatch.for_each(0, store.report.deathmatch.size(),
                             [&](const Origin& o) { out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')'; });
   out << '\n' << testing::describe_rules_data(store);
   return out.str();
@@ -31,9 +31,9 @@ std::string everything(const TallyStore& store) {
 
 std::string one_thread(const std::string& map) {
   TallyStore store;
-  store.keeps_kinds = true;
-  store.keeps_entities = true;
-  store.draws_outlines = true;
+  store.kinds.keeps_kinds = true;
+  store.log.keeps_entities = true;
+  store.log.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   EXPECT_TRUE(scan_map(read_memory_source, &source, store));
   return everything(store);
@@ -41,9 +41,9 @@ std::string one_thread(const std::string& map) {
 
 std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
   TallyStore store;
-  store.keeps_kinds = true;
-  store.keeps_entities = true;
-  store.draws_outlines = true;
+  store.kinds.keeps_kinds = true;
+  store.log.keeps_entities = true;
+  store.log.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
   EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, store, plan));

@@ -44,14 +44,14 @@ Result scan_file(Path path, const std::string& bytes, std::uint64_t size_at_open
   TallyStore store;
   if (path == Path::kChunks) {
     Done read = scan_map_in_chunks(file, size_at_open, 3, store, ChunkPlan{200, true});
-    return {bool(read), read ? "" : failure_reason(read.failure()), store.last_deathmatch_index + 1};
+    return {bool(read), read ? "" : failure_reason(read.failure()), store.report.last_deathmatch_index + 1};
   }
   MapInput input;
   const MapKind kind = path == Path::kText ? MapKind::kByHeader : MapKind::kCompiled;
   Done opened = open_map_input(input, file, kind);
   if (!opened) return {false, failure_reason(opened.failure()), 0};
   Done read = scan_map(read_map_input, &input, store, 64, reading);
-  return {bool(read), read ? "" : failure_reason(read.failure()), store.last_deathmatch_index + 1};
+  return {bool(read), read ? "" : failure_reason(read.failure()), store.report.last_deathmatch_index + 1};
 }
 
 const std::string kText = spawns(40);

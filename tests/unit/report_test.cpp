@@ -30,7 +30,7 @@ std::tm date_of(int day, int month, int year, int day_of_week) {
 
 const std::tm kTuesday3Nov1998 = date_of(3, 11, 1998, 2);
 
-TallyRow& row(TallyStore& store, Category category, int r) { return tally_table(store, category).rows[r]; }
+TallyRow& row(TallyStore& store, Category category, int r) { return tally_table(store.report, category).rows[r]; }
 
 std::string render_body(const TallyStore& store) {
   std::string out;
@@ -206,10 +206,10 @@ TEST_P(SummaryTest, ListsEveryPoint) {
   TallyStore store = empty_store();
   std::string tables = render_body(store);
   tables.resize(tables.rfind("          Secrets"));
-  for (int i = 0; i < c.deathmatch; ++i) store.deathmatch.push_back(Origin{i, -i, 10 * i});
-  store.last_deathmatch_index = c.deathmatch - 1;
-  store.coop_count = c.coop;
-  store.secret_count = c.secrets;
+  for (int i = 0; i < c.deathmatch; ++i) store.report.deathmatch.push_back(Origin{i, -i, 10 * i});
+  store.report.last_deathmatch_index = c.deathmatch - 1;
+  store.report.coop_count = c.coop;
+  store.report.secret_count = c.secrets;
   EXPECT_EQ(render_body(store), tables + c.summary);
 }
 INSTANTIATE_TEST_SUITE_P(Summary, SummaryTest, ::testing::ValuesIn(kSummaryCases),
@@ -217,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Summary, SummaryTest, ::testing::ValuesIn(kSummaryCases
 
 TEST(Summary, WideCoordinatesAreWrittenInFull) {
   TallyStore store = empty_store();
-  store.deathmatch.resize(2);
-  store.deathmatch.set(0, Origin{-1024, 10000, 5});
-  store.deathmatch.set(1, Origin{-2147483647 - 1, 0, 0});
-  store.last_deathmatch_index = 1;
+  store.report.deathmatch.resize(2);
+  store.report.deathmatch.set(0, Origin{-1024, 10000, 5});
+  store.report.deathmatch.set(1, Origin{-2147483647 - 1, 0, 0});
+  store.report.last_deathmatch_index = 1;
   std::string body = render_body(store);
   EXPECT_NE(body.find("\r\n   ( -1024, 10000,    5 )   ( -2147483648,    0,    0 )\r\n\r\n"),
             std::string::npos);
@@ -228,8 +228,8 @@ TEST(Summary, WideCoordinatesAreWrittenInFull) {
 
 TEST(Summary, ColonsStandAtPosition18) {
   TallyStore store = empty_store();
-  store.last_deathmatch_index = 1;
-  store.coop_count = 2;
+  store.report.last_deathmatch_index = 1;
+  store.report.coop_count = 2;
   for (const std::string& line : lines_of(render_body(store))) {
     if (line.find("spawns:") != std::string::npos || line.find("Secrets:") != std::string::npos) {
       EXPECT_EQ(line.find(':'), 17u) << line;

@@ -206,12 +206,12 @@ TEST(Classify, LastPatternInListOrderWins) {
 
 TEST(Classify, CategoryOrderMonsterFirst) {
   TallyStore store = scan_text("{\n\"classname\" \"item_cells weapon_lightning monster_wizard\"\n}\n");
-  EXPECT_EQ(tally_table(store, kMonster).rows[kWizard].counts[0], 1);
-  EXPECT_EQ(tally_table(store, kItem).rows[kCells].counts[0], 0);
-  EXPECT_EQ(tally_table(store, kWeapon).rows[kLightning].counts[0], 0);
+  EXPECT_EQ(tally_table(store.report, kMonster).rows[kWizard].counts[0], 1);
+  EXPECT_EQ(tally_table(store.report, kItem).rows[kCells].counts[0], 0);
+  EXPECT_EQ(tally_table(store.report, kWeapon).rows[kLightning].counts[0], 0);
   store = scan_text("{\n\"classname\" \"weapon_lightning item_artifact_gillmask\"\n}\n");
-  EXPECT_EQ(tally_table(store, kArtifact).rows[kGillmask].counts[0], 1);
-  EXPECT_EQ(tally_table(store, kWeapon).rows[kLightning].counts[0], 0);
+  EXPECT_EQ(tally_table(store.report, kArtifact).rows[kGillmask].counts[0], 1);
+  EXPECT_EQ(tally_table(store.report, kWeapon).rows[kLightning].counts[0], 0);
 }
 
 TEST(ItemVariants, FirstMatchingRuleInOrder) {
@@ -390,9 +390,9 @@ TEST_P(WholeValueTest, KeepsTheRestForTheDataOutput) {
   const std::string map = "{\n\"classname\" \"worldspawn\"\n" + c.value_line + "\n\"sounds\" \"4\"\n}\n";
   for (std::size_t block : kBlockSizes) {
     TallyStore store = scan_text(map, block);
-    EXPECT_EQ(std::strlen(store.world.wad), c.text_chars) << "block " << block;
-    EXPECT_EQ(store.world.wad_rest, c.rest) << "block " << block;
-    EXPECT_STREQ(store.world.sounds, "4") << "the next line is read as ever";
+    EXPECT_EQ(std::strlen(store.report.world.wad), c.text_chars) << "block " << block;
+    EXPECT_EQ(store.report.world.wad_rest, c.rest) << "block " << block;
+    EXPECT_STREQ(store.report.world.sounds, "4") << "the next line is read as ever";
   }
 }
 
@@ -402,8 +402,8 @@ INSTANTIATE_TEST_SUITE_P(WholeValues, WholeValueTest, ::testing::ValuesIn(kWhole
 TEST(WholeValues, ALaterValueReplacesTheRestToo) {
   TallyStore store = scan_text("{\n\"classname\" \"worldspawn\"\n" + kWadLine + kLongWad +
                                "\"\n\"wad\" \"short.wad\"\n}\n");
-  EXPECT_STREQ(store.world.wad, "short.wad");
-  EXPECT_EQ(store.world.wad_rest, "");
+  EXPECT_STREQ(store.report.world.wad, "short.wad");
+  EXPECT_EQ(store.report.world.wad_rest, "");
 }
 
 TEST(PlayModes, EachBitKeepsTheEntityOutOfItsMode) {
@@ -419,7 +419,7 @@ TEST(PlayModes, EachBitKeepsTheEntityOutOfItsMode) {
     std::string map = "{\n\"classname\" \"weapon_nailgun\"\n\"spawnflags\" \"" +
                       std::to_string(c.flags) + "\"\n}\n";
     TallyStore store = scan_text(map);
-    const std::int32_t* counts = tally_table(store, kWeapon).rows[kNailgun].counts;
+    const std::int32_t* counts = tally_table(store.report, kWeapon).rows[kNailgun].counts;
     EXPECT_EQ(counts[0], c.easy) << c.flags;
     EXPECT_EQ(counts[1], c.med) << c.flags;
     EXPECT_EQ(counts[2], c.hard) << c.flags;
@@ -434,10 +434,10 @@ TEST(Deathmatch, EveryPointPastTheFirstHundredIsRecorded) {
            " 0 -" + std::to_string(i) + "\"\n}\n";
   }
   TallyStore store = scan_text(map);
-  ASSERT_EQ(store.last_deathmatch_index, 249);
+  ASSERT_EQ(store.report.last_deathmatch_index, 249);
   for (int i = 0; i < 250; ++i) {
-    EXPECT_EQ(deathmatch_origin(store, i).x, i);
-    EXPECT_EQ(deathmatch_origin(store, i).z, -i);
+    EXPECT_EQ(deathmatch_origin(store.report, i).x, i);
+    EXPECT_EQ(deathmatch_origin(store.report, i).z, -i);
   }
 }
 

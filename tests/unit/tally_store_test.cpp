@@ -26,7 +26,7 @@ const std::vector<std::vector<std::string>> kExpectedLabels = {
 TEST(TallyStore, StartsClearWithEveryRowLabelled) {
   const TallyStore store{};
   for (std::size_t c = 0; c < kExpectedLabels.size(); ++c) {
-    ConstTallyTable table = tally_table(store, static_cast<Category>(c));
+    ConstTallyTable table = tally_table(store.report, static_cast<Category>(c));
     ASSERT_EQ(static_cast<std::size_t>(table.row_count), kExpectedLabels[c].size());
     for (std::size_t r = 0; r < kExpectedLabels[c].size(); ++r) {
       EXPECT_EQ(table.labels[r], kExpectedLabels[c][r]);
@@ -34,23 +34,23 @@ TEST(TallyStore, StartsClearWithEveryRowLabelled) {
       for (std::int32_t count : table.rows[r].counts) EXPECT_EQ(count, 0);
     }
   }
-  EXPECT_TRUE(store.deathmatch.empty());
-  EXPECT_EQ(deathmatch_origin(store, 120).x, 0);
-  EXPECT_EQ(store.last_deathmatch_index, -1);
-  EXPECT_EQ(store.coop_count, 0);
-  EXPECT_EQ(store.secret_count, 0);
-  EXPECT_STREQ(store.world.message, "");
-  EXPECT_STREQ(store.world.sounds, "");
+  EXPECT_TRUE(store.report.deathmatch.empty());
+  EXPECT_EQ(deathmatch_origin(store.report, 120).x, 0);
+  EXPECT_EQ(store.report.last_deathmatch_index, -1);
+  EXPECT_EQ(store.report.coop_count, 0);
+  EXPECT_EQ(store.report.secret_count, 0);
+  EXPECT_STREQ(store.report.world.message, "");
+  EXPECT_STREQ(store.report.world.sounds, "");
 }
 
 TEST(TallyStore, TablesDoNotOverlap) {
   // Each table's rows are its own: a count in one is in no other table.
   TallyStore store{};
   for (int c = 0; c < kCategoryCount; ++c) {
-    TallyTable table = tally_table(store, static_cast<Category>(c));
+    TallyTable table = tally_table(store.report, static_cast<Category>(c));
     for (int r = 0; r < table.row_count; ++r) table.rows[r].counts[0] = wrapping_increment(table.rows[r].counts[0]);
   }
-  for (const TallyRow& row : store.rows) EXPECT_EQ(row.counts[0], 1);
+  for (const TallyRow& row : store.report.rows) EXPECT_EQ(row.counts[0], 1);
 }
 
 TEST(TallyStore, CountersWrapInsteadOfOverflowing) {

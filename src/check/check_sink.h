@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "output/map_checks.h"
+#include "check/map_checks.h"
 #include "output/sink.h"
 
 namespace tallymap {

@@ -1,4 +1,4 @@
-#include "output/map_checks.h"
+#include "check/map_checks.h"
 
 #include <algorithm>
 #include <string_view>
@@ -190,7 +190,7 @@ struct MapWide {
   void add(CheckRule rule, TextPosition at, std::string message) {
     tallymap::add(findings, options, rule, at, std::move(message));
   }
-  const EntityRecord& record(std::size_t s, std::size_t local) const { return store.entities.segments()[s][local]; }
+  const EntityRecord& record(std::size_t s, std::size_t local) const { return store.log.entities.segments()[s][local]; }
   void starts();
   void names();
   void stacked();
@@ -217,8 +217,8 @@ void MapWide::starts() {
   TextPosition map_at{1, 1};
   if (world != nullptr) {
     map_at = world->at;
-  } else if (!store.entities.empty()) {
-    map_at = store.entities.segments().front().front().at;
+  } else if (!store.log.entities.empty()) {
+    map_at = store.log.entities.segments().front().front().at;
   }
   if ((monsters || changelevel) && !start) {
     add(kNoStart, map_at,
@@ -263,7 +263,7 @@ void MapWide::names() {
       }
     }
   }
-  const std::unordered_set<std::uint64_t> target_values(store.target_values.begin(), store.target_values.end());
+  const std::unordered_set<std::uint64_t> target_values(store.log.target_values.begin(), store.log.target_values.end());
   const std::int32_t waits_for_trigger = game.removed_unless_named | game.spawn_triggered | game.counted_only_if_targeted;
 
   for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -340,7 +340,7 @@ void MapWide::stacked() {
 
 std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options, int jobs) {
   const GameRules& game = game_rules(store.game.choice.game);
-  const auto& parts = store.entities.segments();
+  const auto& parts = store.log.entities.segments();
   std::vector<SegmentChecks> segments(parts.size());
   std::size_t first = 0;
   for (std::size_t s = 0; s < parts.size(); ++s) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/text_position.h"
-#include "output/check_rules.h"
+#include "check/check_rules.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {

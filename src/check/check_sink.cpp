@@ -1,4 +1,4 @@
-#include "output/check_sink.h"
+#include "check/check_sink.h"
 
 namespace tallymap {
 

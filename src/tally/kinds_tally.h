@@ -1,0 +1,67 @@
+// What the rules of every game count from: the map's classes, its kinds,
+// which names its target keys give, and what its worldspawn and first line
+// say of its game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/entity_kinds.h"
+
+namespace tallymap {
+
+// How many entities of each class the map holds, kept in every run, for
+// the classes that the map's game has none of. A hostile map of countless
+// classes keeps the kMaxClassNames first in byte order, whatever order the
+// classes come in, so that a scan in chunks keeps the same; the entities of
+// the others are counted apart.
+constexpr std::size_t kMaxClassNames = 4096;
+struct ClassTally {
+  std::map<std::string, std::int64_t, std::less<>> counts;
+  std::int64_t others = 0;  // entities of the classes past those kept
+  // The entries of the classes added to lately, by a slot of their name's
+  // length and ends, so that a map's few classes are found without a
+  // search: nodes of `counts`, which a move hands over and a copy does not.
+  static constexpr std::size_t kRecentSlots = 64;
+  std::pair<const std::string, std::int64_t>* recent[kRecentSlots] = {};
+
+  ClassTally() = default;
+  ClassTally(const ClassTally& other) : counts(other.counts), others(other.others) {}
+  ClassTally& operator=(const ClassTally& other) {
+    counts = other.counts;
+    others = other.others;
+    for (auto*& entry : recent) entry = nullptr;
+    return *this;
+  }
+  ClassTally(ClassTally&&) = default;
+  ClassTally& operator=(ClassTally&&) = default;
+};
+
+// `count` more entities of `classname`.
+void tally_class(ClassTally& tally, std::string_view classname, std::int64_t count = 1);
+
+struct KindsTally {
+  // The entities of each class, in every run.
+  ClassTally classes;
+  // The worldspawn's _tb_mod and _tb_def, which tell the map's game, and
+  // the game of TrenchBroom's first line, "// Game: Quake 2" (the reader
+  // sets whether the header of a compiled map is Quake 2's).
+  bool game_keys_seen = false;
+  std::string tb_mod;
+  std::string tb_def;
+  std::string tb_game;
+  bool quake2_header = false;
+  // The kinds, the target names and the named monsters are kept only
+  // when asked for: a hostile map of a million names would otherwise cost
+  // a million entries in every run.
+  bool keeps_kinds = false;
+  KindCounts kinds;
+  TargeterKinds targeters;
+  std::vector<NamedMonster> named;
+};
+
+}  // namespace tallymap

@@ -1,0 +1,95 @@
+// What the report shows of a map: the counts of its four tables, the
+// deathmatch spawn list, the coop and secret counts and the world values,
+// as the classic tool counted them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "rules/entity_keys.h"
+#include "tally/report_rows.h"
+#include "tally/spawn_list.h"
+
+namespace tallymap {
+
+// Entities of the report's tables whose spawnflags or keys some game reads
+// beyond the engine's bits: counted by row and kind, and into their rows
+// once the map's game is known.
+struct RowKind {
+  int row;  // among the store's rows, the item variants applied
+  EntityKind kind;
+  bool operator<(const RowKind& other) const {
+    return row != other.row ? row < other.row : kind < other.kind;
+  }
+};
+using RowKindCounts = std::map<RowKind, std::int64_t>;
+
+struct ReportTally {
+  TallyRow rows[kTallyRowCount];  // the four tables, in category order
+  // Rows whose game is yet to be known (RowKind); always kept, few.
+  RowKindCounts row_kinds;
+  // Entry i holds the origin of deathmatch spawn point i; entries that a
+  // spawn point's commit never reached read as 0 0 0.
+  SpawnList deathmatch;
+  std::int32_t last_deathmatch_index = -1;  // count = index + 1
+  // The maps of a run on threads share their memory: once the list has
+  // grown past the bytes granted, the scan asks `grow` for kSpawnGrant
+  // more (or what it grew by, if more), and it may wait. None by default.
+  SpawnGrowth spawn_growth;
+  std::size_t spawn_bytes_granted = 0;
+  std::int32_t coop_count = 0;  // wraps at 2^31, as the classic tool's index did
+  std::int32_t secret_count = 0;
+  // Blocks at the top level that opened and closed: the map's entities. A
+  // file that holds none is most likely no map at all.
+  std::uint64_t entity_count = 0;
+  WorldInfo world;
+};
+
+// The spawn points of each kind: the index of the last one plus one, as
+// the report counts them (a count that wrapped past 2^31 reads as 0).
+inline std::int64_t deathmatch_spawn_count(const ReportTally& store) {
+  return store.last_deathmatch_index < 0 ? 0 : std::int64_t{store.last_deathmatch_index} + 1;
+}
+inline std::int64_t coop_spawn_count(const ReportTally& store) {
+  const std::int32_t last = static_cast<std::int32_t>(static_cast<std::uint32_t>(store.coop_count) - 1u);
+  return last < 0 ? 0 : std::int64_t{last} + 1;
+}
+
+// Calls visit(i, origin) for spawn points [first, end) in list order; a
+// point whose entity was never committed, past the list's end, reads
+// 0 0 0.
+template <typename Visit>
+void for_each_spawn_point(const ReportTally& store, std::int64_t first, std::int64_t end, Visit visit) {
+  const auto listed = static_cast<std::int64_t>(store.deathmatch.size());
+  std::int64_t i = first;
+  if (first < listed) {
+    store.deathmatch.for_each(static_cast<std::size_t>(first), static_cast<std::size_t>(std::min(end, listed)),
+                              [&](const Origin& origin) { visit(i++, origin); });
+  }
+  for (; i < end; ++i) visit(i, Origin{});
+}
+
+// One category's table in the store: its rows and their labels.
+struct TallyTable {
+  TallyRow* rows;
+  const char* const* labels;
+  int row_count;
+};
+struct ConstTallyTable {
+  const TallyRow* rows;
+  const char* const* labels;
+  int row_count;
+};
+
+inline TallyTable tally_table(ReportTally& store, Category category) {
+  const CategoryRows& c = kCategoryRows[category];
+  return {store.rows + c.first_row, c.labels, c.row_count};
+}
+inline ConstTallyTable tally_table(const ReportTally& store, Category category) {
+  const CategoryRows& c = kCategoryRows[category];
+  return {store.rows + c.first_row, c.labels, c.row_count};
+}
+
+}  // namespace tallymap
