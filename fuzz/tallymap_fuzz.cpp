@@ -53,6 +53,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     state.draws = draws;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);
+    tallymap::finish_scan(state, store);
     store.log.line_feeds = tallymap::line_feeds_read(stream);
   } else {
     if (!tallymap::scan_map(tallymap::read_memory_source, &source, store, block_bytes, reading)) std::abort();

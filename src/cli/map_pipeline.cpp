@@ -132,7 +132,8 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   if (!options.quiet) say(kProcessingMessage, shown);
   TallyStore& store = map.store;
   SpawnCharge charge{options.spawn_budget, &map, &scanning};
-  if (options.spawn_budget != nullptr) store.report.spawn_growth = {charge_spawns, &charge};
+  SpawnGrowth growth;
+  if (options.spawn_budget != nullptr) growth = {charge_spawns, &charge};
   store.kinds.keeps_kinds = options.keeps_kinds;
   store.log.keeps_entities = options.keeps_entities;
   store.log.draws_outlines = options.draws_outlines;
@@ -145,8 +146,7 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   const MapReading reading = options.reads_ahead && worth_threads ? MapReading::kAhead : MapReading::kInTurn;
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store, reading)
-                           : scan_map(read_map_input, &input, store, block_bytes_for(input), reading);
-  store.report.spawn_growth = {};
+                           : scan_map(read_map_input, &input, store, block_bytes_for(input), reading, growth);
   if (!scanned) return map.fail(scanned.failure(), shown, path);
   store.kinds.quake2_header = compiled_for_quake2(input);
   count_for_game(store, choose_game(store, options.game));

@@ -101,11 +101,6 @@ extern const int kItemVariantCount;
 // The item row an entity is counted under, after the variant rules in order.
 int apply_item_variants(int row, std::int32_t spawnflags);
 
-// The engine's bit of each of the report's columns: a set bit keeps the
-// entity out of that column's count.
-constexpr std::int32_t kReportColumnBits[kReportColumnCount] = {
-    engine_bit(kPlayModes[kReportColumnModes[0]]), engine_bit(kPlayModes[kReportColumnModes[1]]),
-    engine_bit(kPlayModes[kReportColumnModes[2]]), engine_bit(kPlayModes[kReportColumnModes[3]])};
 
 // Where a key test looks. The six property keys are tested against the
 // line's key, the text between its first two double quotes, so that a value

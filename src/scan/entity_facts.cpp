@@ -30,13 +30,6 @@ void finish_value(PendingEntity& pending, TextPosition at, std::string_view key,
   if (length > kCompilersValueChars) add_fact(pending, KeyFactKind::kLongValue, at, key, length);
 }
 
-// Whose outline a brush draws: the world's, with the groups that the
-// compilers fold into it, a trigger's or another brush entity's.
-OutlineKind outline_kind(unsigned traits) {
-  if (traits & kWorldBrushClass) return kWorldOutline;
-  return (traits & kTriggerClass) != 0 ? kTriggerOutline : kFuncOutline;
-}
-
 }  // namespace
 
 void note_opening(ScanState& state, const MapLine& line, std::size_t brace) {
@@ -48,7 +41,7 @@ void note_opening(ScanState& state, const MapLine& line, std::size_t brace) {
   }
 }
 
-void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
+void note_line_facts(ScanState& state, const MapLine& line) {
   const char* text = line.text;
   const std::size_t size = line.size;
   PendingEntity& pending = state.pending;
@@ -138,51 +131,8 @@ void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store) {
   // Any key whose name holds "target", but the names themselves, may name
   // an entity: the games' own target keys and a mod's others.
   if (key.find("target") != std::string_view::npos && key.compare(0, 10, "targetname") != 0) {
-    store.log.target_values.push_back(text_hash(value));
+    pending.target_values.push_back(text_hash(value));
   }
-}
-
-void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity) {
-  // Facts stand on key lines, inside an entity: one that closes takes them.
-  if (closes_entity) {
-    EntityRecord& record = store.log.entities.emplace_back();
-    record.at = pending.opened_at;
-    record.kind = EntityKind{std::string(pending.classname, pending.has_classname ? pending.classname_size : 0),
-                             pending.spawnflags, pending.numbers};
-    record.has_classname = pending.has_classname;
-    record.traits = class_traits(record.kind.classname);
-    record.has_origin = pending.origin_given;
-    record.origin = pending.own_origin;
-    record.brushes = pending.brushes;
-    record.brush_model = pending.brush_model;
-    for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
-      const auto key = static_cast<EntityKey>(k);
-      const EntityKeyKind kind = kEntityKeys[k].kind;
-      if (kind != EntityKeyKind::kName && kind != EntityKeyKind::kTarget && kind != EntityKeyKind::kKillTarget) continue;
-      if (pending.text(key).empty()) continue;
-      const std::string_view value = pending.text(key);
-      record.names.push_back({key, std::string(value), pending.text_at[k - kNumberKeyCount], text_hash(value)});
-    }
-    record.facts = std::move(pending.facts);
-    record.model = pending.model;
-    record.has_angle = pending.has_angle;
-    record.angle = pending.angle;
-    record.has_bounds = pending.has_bounds;
-    record.bounds = pending.bounds;
-    store.log.outlines[outline_kind(record.traits)].append(pending.outline_path);
-  }
-  pending.facts.clear();
-  pending.given_keys.clear();
-  pending.keys_of_continued.clear();
-  pending.opened = false;
-  pending.opened_at = {};
-  pending.brushes = 0;
-  pending.brush_model = false;
-  pending.model = -1;
-  pending.has_angle = false;
-  pending.angle = 0;
-  pending.outline_path.clear();
-  pending.has_bounds = false;
 }
 
 void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models) {

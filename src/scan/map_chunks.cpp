@@ -120,14 +120,6 @@ Cut find_cut(const MapFile& file, std::uint64_t size, std::uint64_t from, std::u
 
 // ---- the fold ------------------------------------------------------------
 
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// A spawn index of the chunk (counted from -1 at its start) as an index of
-// the map, where the map's was `base` at the chunk's start.
-std::int32_t map_index(std::int32_t base, std::int32_t chunk_index) { return wrapping_add(base, wrapping_add(chunk_index, 1)); }
-
 // The origin `before` with the parts that the chunk set (`set`) from `seen`.
 Origin continued(const Origin& before, const Origin& seen, unsigned set) {
   return {set & 1 ? seen.x : before.x, set & 2 ? seen.y : before.y, set & 4 ? seen.z : before.z};
@@ -142,6 +134,11 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
   bool row_before = std::any_of(std::begin(before.rows), std::end(before.rows), [](int row) { return row >= 0; });
   if (row_before) std::copy(std::begin(before.rows), std::end(before.rows), entity.rows);
   entity.deathmatch = before.deathmatch || seen.deathmatch;
+  entity.deathmatch_lines = before.deathmatch_lines + seen.deathmatch_lines;
+  entity.coop_lines = before.coop_lines + seen.coop_lines;
+  entity.secret_lines = before.secret_lines + seen.secret_lines;
+  entity.target_values = before.target_values;
+  entity.target_values.insert(entity.target_values.end(), seen.target_values.begin(), seen.target_values.end());
   entity.worldspawn = before.worldspawn || seen.worldspawn;
   if (!spawnflags_set) entity.spawnflags = before.spawnflags;
   entity.origin = continued(before.origin, seen.origin, origin_set);
@@ -223,26 +220,14 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
   return entity;
 }
 
-// Positions in a chunk count its lines from its start; in the map, after
-// the `lines` line feeds before it.
-void shift(TextPosition& at, std::uint64_t lines) {
-  if (at.line != 0) at.line += lines;
-}
-void shift(KeyFact& fact, std::uint64_t lines) {
-  shift(fact.at, lines);
-  shift(fact.first_at, lines);
-}
+// The entity open across a cut, its positions shifted as the entity
+// log's are (tally/entity_log.h).
 void shift(PendingEntity& entity, std::uint64_t lines) {
   shift(entity.opened_at, lines);
   for (PendingEntity::GivenKey& key : entity.given_keys) shift(key.at, lines);
   for (TextPosition& at : entity.text_at) shift(at, lines);
   for (KeyFact& fact : entity.facts) shift(fact, lines);
   for (KeyFact& fact : entity.keys_of_continued) shift(fact, lines);
-}
-void shift(EntityRecord& record, std::uint64_t lines) {
-  shift(record.at, lines);
-  for (KeyText& name : record.names) shift(name.at, lines);
-  for (KeyFact& fact : record.facts) shift(fact, lines);
 }
 
 // The world values `before`, with those that the chunk set (`set`) taken
@@ -258,54 +243,24 @@ WorldInfo continued(const WorldInfo& before, const WorldInfo& seen, unsigned set
   return world;
 }
 
-void add_counts(TallyRow& into, const TallyRow& row) {
-  for (int m = 0; m < kReportColumnCount; ++m) into.counts[m] = wrapping_add(into.counts[m], row.counts[m]);
-}
-
 // Folds a chunk whose scan began at the right depth into the map's scan so
 // far (`state` and `store`, at the chunk's start): afterwards they are as
-// if one thread had scanned the chunk too.
+// if one thread had scanned the chunk too. Only the entity open across the
+// cut is stitched; each tally then merges the chunk's.
 void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t lines_before) {
   ChunkStart& start = chunk.start;
   if (store.log.keeps_entities) {
     shift(start.first, lines_before);
     shift(chunk.state.pending, lines_before);
   }
-  const std::int32_t base = store.report.last_deathmatch_index;
   const Origin origin_before = state.pending.origin;
   const WorldInfo world_before = state.world;
 
-  // The chunk's spawn points at their places in the map's list, right
-  // after those before it (a gap before them stays 0 0 0), handed over
-  // whole; those committed before the chunk's origin lines set all of x, y
-  // and z get the rest from before it.
-  SpawnList& points = chunk.store.report.deathmatch;
-  const std::int64_t first_slot = std::int64_t{base} + 1;
-  if (first_slot + static_cast<std::int64_t>(points.size()) <= std::int64_t{INT32_MAX} + 1) {
-    auto at = static_cast<std::size_t>(first_slot);
-    if (!points.empty()) store.report.deathmatch.resize(at);
-    store.report.deathmatch.append(std::move(points));
-    for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
-      const std::size_t slot = at + static_cast<std::size_t>(spawn.index);
-      store.report.deathmatch.set(slot, continued(origin_before, store.report.deathmatch.get(slot), spawn.origin_set));
-    }
-  } else {
-    // Past 2^31 spawn lines the indices wrap, and points go one by one.
-    auto from_before = start.origin_from_before.begin();
-    points.for_each(0, points.size(), [&, i = std::int32_t{0}](Origin origin) mutable {
-      if (from_before != start.origin_from_before.end() && from_before->index == i) {
-        origin = continued(origin_before, origin, from_before->origin_set);
-        ++from_before;
-      }
-      place_spawn_point(store, map_index(base, i++), origin);
-    });
-  }
   // The entity open at the chunk's start, closed by the chunk's first
   // commit; or, with no commit in the chunk, still open at its end.
   if (start.committed) {
     PendingEntity first = continued(state.pending, start.first, start.first_spawnflags_set, start.first_origin_set,
                                     start.first_keys_set);
-    store.report.last_deathmatch_index = map_index(base, start.first_deathmatch_index);
     commit_entity(first, continued(world_before, start.first_world, start.first_world_set), store,
                   start.first_closes_entity);
     state.pending = chunk.state.pending;
@@ -314,8 +269,19 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
     state.pending = continued(state.pending, chunk.state.pending, start.spawnflags_set, start.origin_set,
                               start.keys_set);
   }
-  store.report.last_deathmatch_index = map_index(base, chunk.store.report.last_deathmatch_index);
-  if (start.world_committed) store.report.world = continued(world_before, chunk.store.report.world, start.committed_world_set);
+  // The chunk's spawn points committed before its origin lines set all of
+  // x, y and z get the rest from before it; then each tally takes the
+  // chunk's.
+  SpawnList& points = chunk.store.report.deathmatch;
+  for (const ChunkStart::SpawnFromBefore& spawn : start.origin_from_before) {
+    const auto slot = static_cast<std::size_t>(spawn.index);
+    if (slot < points.size()) points.set(slot, continued(origin_before, points.get(slot), spawn.origin_set));
+  }
+  merge_chunk(store.report, std::move(chunk.store.report));
+  if (start.world_committed) store.report.world = continued(world_before, store.report.world, start.committed_world_set);
+  merge_chunk(store.kinds, std::move(chunk.store.kinds));
+  merge_chunk(store.log, std::move(chunk.store.log), lines_before);
+
   state.world = continued(world_before, chunk.state.world, start.world_set);
   state.depth = chunk.state.depth;
   state.continuing = chunk.state.continuing;
@@ -330,31 +296,6 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
   state.open_value = chunk.state.open_value;
   shift(state.open_value, lines_before);
   state.brush_planes = std::move(chunk.state.brush_planes);
-
-  for (int r = 0; r < kTallyRowCount; ++r) add_counts(store.report.rows[r], chunk.store.report.rows[r]);
-  for (const auto& [kind, count] : chunk.store.kinds.kinds) store.kinds.kinds[kind] += count;
-  for (const auto& [classname, count] : chunk.store.kinds.classes.counts) tally_class(store.kinds.classes, classname, count);
-  store.kinds.classes.others += chunk.store.kinds.classes.others;
-  for (const auto& [row_kind, count] : chunk.store.report.row_kinds) store.report.row_kinds[row_kind] += count;
-  for (auto& [name, kinds] : chunk.store.kinds.targeters) store.kinds.targeters[name].insert(kinds.begin(), kinds.end());
-  for (NamedMonster& monster : chunk.store.kinds.named) store.kinds.named.push_back(std::move(monster));
-  for (std::vector<EntityRecord>& segment : chunk.store.log.entities.segments()) {
-    for (EntityRecord& record : segment) shift(record, lines_before);
-  }
-  store.log.entities.append(std::move(chunk.store.log.entities));
-  store.log.target_values.insert(store.log.target_values.end(), chunk.store.log.target_values.begin(),
-                             chunk.store.log.target_values.end());
-  store.log.line_feeds = lines_before + chunk.store.log.line_feeds;
-  for (int k = 0; k < kOutlineKindCount; ++k) store.log.outlines[k].append(std::move(chunk.store.log.outlines[k]));
-  if (!chunk.store.kinds.tb_game.empty()) store.kinds.tb_game = chunk.store.kinds.tb_game;
-  if (chunk.store.kinds.game_keys_seen) {
-    store.kinds.game_keys_seen = true;
-    store.kinds.tb_mod = chunk.store.kinds.tb_mod;
-    store.kinds.tb_def = chunk.store.kinds.tb_def;
-  }
-  store.report.coop_count = wrapping_add(store.report.coop_count, chunk.store.report.coop_count);
-  store.report.secret_count = wrapping_add(store.report.secret_count, chunk.store.report.secret_count);
-  store.report.entity_count += chunk.store.report.entity_count;
 }
 
 // ---- the threads ---------------------------------------------------------
@@ -478,6 +419,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
         // A Ctrl-Z at a line's start ends the map; a read error ends its count.
         return result && !ended_by_mark;
       });
+  finish_scan(state, store);
   return result;
 }
 

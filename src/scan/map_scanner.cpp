@@ -32,14 +32,6 @@ std::size_t block_brace(const char* text, std::size_t size) {
   return i < size && (text[i] == '{' || text[i] == '}') ? i : size;
 }
 
-void count_row(TallyRow* table, int row, std::int32_t spawnflags) {
-  for (int mode = 0; mode < kReportColumnCount; ++mode) {
-    if ((spawnflags & kReportColumnBits[mode]) == 0) {
-      table[row].counts[mode] = wrapping_increment(table[row].counts[mode]);
-    }
-  }
-}
-
 }  // namespace
 
 int read_numbers(const char* text, std::size_t size, std::size_t from,
@@ -114,39 +106,6 @@ std::size_t copy_value(const char* text, std::size_t size, std::size_t from, cha
   return length;
 }
 
-namespace {
-
-EntityKind kind_of(const EntityKindView& view) {
-  return EntityKind{std::string(view.classname), view.spawnflags, view.numbers};
-}
-
-// What the rules of any game will count of a whole entity: its kind, the
-// names its target keys give, and its own names where its kill depends on
-// them.
-void count_kind(const PendingEntity& pending, const EntityKindView& view, TallyStore& store) {
-  auto entry = store.kinds.kinds.find(view);
-  if (entry == store.kinds.kinds.end()) entry = store.kinds.kinds.emplace(kind_of(view), 0).first;
-  ++entry->second;
-  for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
-    const auto key = static_cast<EntityKey>(k);
-    if (kEntityKeys[k].kind != EntityKeyKind::kTarget || pending.text(key).empty()) continue;
-    auto named = store.kinds.targeters.find(pending.text(key));
-    if (named == store.kinds.targeters.end()) named = store.kinds.targeters.emplace(std::string(pending.text(key)), std::set<EntityKind>{}).first;
-    if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
-  }
-  if (needs_names(view.classname, view.spawnflags)) {
-    NamedMonster monster{entry->first, {}};
-    for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
-      const auto key = static_cast<EntityKey>(k);
-      if (kEntityKeys[k].kind == EntityKeyKind::kName && !pending.text(key).empty()) {
-        monster.names.emplace_back(pending.text(key));
-      }
-    }
-    store.kinds.named.push_back(std::move(monster));
-  }
-}
-
-}  // namespace
 
 KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits) {
   // The key is the text between the line's first two double quotes; what
@@ -179,64 +138,33 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
   return decision;
 }
 
-void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& origin) {
-  if (index < 0) return;
-  auto slot = static_cast<std::size_t>(index);
-  // Spawn points come one after another; a gap (two deathmatch lines in
-  // one entity) leaves entries at 0 0 0.
-  if (slot == store.report.deathmatch.size()) {
-    store.report.deathmatch.push_back(origin);
-  } else {
-    if (slot > store.report.deathmatch.size()) store.report.deathmatch.resize(slot + 1);
-    store.report.deathmatch.set(slot, origin);
-  }
-  if (store.report.spawn_growth.grow != nullptr && store.report.deathmatch.bytes() > store.report.spawn_bytes_granted) {
-    const std::size_t more = std::max(kSpawnGrant, store.report.deathmatch.bytes() - store.report.spawn_bytes_granted);
-    store.report.spawn_growth.grow(store.report.spawn_growth.context, more);
-    store.report.spawn_bytes_granted += more;
-  }
-}
-
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity) {
-  if (store.log.keeps_entities) record_entity(pending, store, closes_entity);
-  const std::int32_t flags = pending.spawnflags;
-  const std::string_view classname(pending.classname, pending.has_classname ? pending.classname_size : 0);
-  const EntityKindView kind{classname, flags, pending.numbers};
-  if (closes_entity && pending.has_classname) {
-    tally_class(store.kinds.classes, classname);
-    if (store.kinds.keeps_kinds) count_kind(pending, kind, store);
-    // The worldspawn's own keys tell the map's game.
-    if (classname == "worldspawn") {
-      store.kinds.game_keys_seen = true;
-      store.kinds.tb_mod = std::string(pending.text(kTbModKey));
-      store.kinds.tb_def = std::string(pending.text(kTbDefKey));
-    }
-  }
-  pending.has_classname = false;
-  for (int c = 0; c < kCategoryCount; ++c) {
-    int row = pending.rows[c];
-    if (row < 0) continue;
-    if (c == kItem) row = apply_item_variants(row, flags);
-    if (placement_depends_on_game(flags, pending.numbers)) {
-      // Counted once the map's game is known (rules/game_counts.cpp).
-      ++store.report.row_kinds[RowKind{kCategoryRows[c].first_row + row, kind_of(kind)}];
-    } else {
-      count_row(tally_table(store.report, static_cast<Category>(c)).rows, row, flags);
-    }
-    pending.rows[c] = -1;
-  }
-  if (pending.deathmatch) {
-    place_spawn_point(store, store.report.last_deathmatch_index, pending.origin);
-    pending.deathmatch = false;
-  }
-  if (pending.worldspawn) {
-    store.report.world = world;  // all four values, each replacing the old text whole
-    pending.worldspawn = false;
-  }
+  pending.closes = closes_entity;
+  if (pending.rows[kItem] >= 0) pending.rows[kItem] = apply_item_variants(pending.rows[kItem], pending.spawnflags);
+  add_entity(store, pending, world);
+  // The next entity begins as a new one, but for the origin, which carries
+  // on; field by field, for the texts' buffers need no clearing.
+  std::fill(std::begin(pending.rows), std::end(pending.rows), -1);
+  pending.deathmatch = pending.worldspawn = pending.closes = false;
+  pending.deathmatch_lines = pending.coop_lines = pending.secret_lines = 0;
   pending.spawnflags = 0;
+  pending.has_classname = false;
   pending.numbers = EntityNumbers{};
   pending.texts_given = 0;
   pending.origin_given = false;
+  pending.opened = false;
+  pending.opened_at = {};
+  pending.brushes = 0;
+  pending.brush_model = false;
+  pending.facts.clear();
+  pending.target_values.clear();
+  pending.model = -1;
+  pending.has_angle = false;
+  pending.angle = 0;
+  pending.outline_path.clear();
+  pending.has_bounds = false;
+  pending.given_keys.clear();
+  pending.keys_of_continued.clear();
 }
 
 namespace {
@@ -282,19 +210,21 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
     chunk.first_origin_set = chunk.origin_set;
     chunk.first_world = state.world;
     chunk.first_world_set = chunk.world_set;
-    chunk.first_deathmatch_index = store.report.last_deathmatch_index;
     Origin origin = pending.origin;  // the one thing a commit keeps
     pending = PendingEntity{};
     pending.origin = origin;
   } else {
-    if (pending.deathmatch && chunk.origin_set != kWholeOrigin && store.report.last_deathmatch_index >= 0) {
-      chunk.origin_from_before.push_back({store.report.last_deathmatch_index, chunk.origin_set});
-    }
+    const bool spawn = pending.deathmatch;
     if (pending.worldspawn) {
       chunk.world_committed = true;
       chunk.committed_world_set = chunk.world_set;
     }
     commit_entity(pending, state.world, store, closes_entity);
+    // A spawn point committed before the chunk's origin lines set all of
+    // x, y and z takes the rest from the origin before the chunk.
+    if (spawn && chunk.origin_set != kWholeOrigin && store.report.last_deathmatch_index >= 0) {
+      chunk.origin_from_before.push_back({store.report.last_deathmatch_index, chunk.origin_set});
+    }
   }
   chunk.spawnflags_set = false;
   chunk.keys_set = 0;
@@ -304,7 +234,14 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
 // chunk's fold.
 void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
   if (state.chunk == nullptr) {
+    const bool spawn = state.pending.deathmatch;
     commit_entity(state.pending, state.world, store, closes_entity);
+    const std::size_t bytes = store.report.deathmatch.bytes();
+    if (spawn && state.spawn_growth.grow != nullptr && bytes > state.spawn_bytes_granted) {
+      const std::size_t more = std::max(kSpawnGrant, bytes - state.spawn_bytes_granted);
+      state.spawn_growth.grow(state.spawn_growth.context, more);
+      state.spawn_bytes_granted += more;
+    }
   } else {
     commit_in_chunk(state, store, closes_entity);
   }
@@ -472,14 +409,13 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
     case kTakeMessage:
     case kTakeWorldtype:
     case kTakeSounds: take_world_value(state, line, key.value_from, key.action); break;
+    // Counted at the commit, as the classic tool counted each at its line.
     case kDeathmatchSpawn:
       pending.deathmatch = true;
-      store.report.last_deathmatch_index = wrapping_increment(store.report.last_deathmatch_index);
+      ++pending.deathmatch_lines;
       break;
-    case kCoopSpawn:
-      store.report.coop_count = wrapping_increment(store.report.coop_count);
-      break;
-    case kSecretArea: store.report.secret_count = wrapping_increment(store.report.secret_count); break;
+    case kCoopSpawn: ++pending.coop_lines; break;
+    case kSecretArea: ++pending.secret_lines; break;
     case kWorldspawn: pending.worldspawn = true; break;
     case kTakeClassname:  // taken above
     case kKeyActionCount: break;
@@ -512,7 +448,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
   // The checks look at key lines and at the pieces of a long one.
   if (state.stream != nullptr && (state.depth == 1 || state.in_long_line || line.continues)) {
-    note_line_facts(state, line, store);
+    note_line_facts(state, line);
   }
   if (state.draws && state.depth == 2) note_brush_line(state, line);
   std::size_t brace = block_brace(text, size);
@@ -526,7 +462,6 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
       return;  // an opening line takes part in nothing else
     }
     closes_entity = state.depth == 1;
-    if (closes_entity) ++store.report.entity_count;
     if (state.draws && state.depth == 2) finish_brush(state);
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
@@ -543,7 +478,6 @@ void scan_brace_line(ScanState& state, char brace, TallyStore& store) {
     return;
   }
   const bool closes_entity = state.depth == 1;
-  if (closes_entity) ++store.report.entity_count;
   state.depth = wrapping_decrement(state.depth);
   if (state.depth == 0) commit_at_top(state, store, closes_entity);
 }
@@ -592,11 +526,17 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
   return map_stream_result(stream);
 }
 
-Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes, MapReading reading) {
+void finish_scan(ScanState& state, TallyStore& store) { add_lines(store.report, state.pending); }
+
+Done scan_map(MapReadFn read, void* context, TallyStore& store, std::size_t block_bytes, MapReading reading,
+              const SpawnGrowth& growth) {
   MapStream stream;
   open_map_stream(stream, read, context, kLineFilter, block_bytes, reading);
   ScanState state;
-  return scan_lines(stream, state, store);
+  state.spawn_growth = growth;
+  Done scanned = scan_lines(stream, state, store);
+  finish_scan(state, store);
+  return scanned;
 }
 
 }  // namespace tallymap

@@ -11,64 +11,22 @@
 #include "read/map_stream.h"
 #include "scan/brush_outline.h"
 #include "scan/class_key_tables.h"
+#include "tally/scanned_entity.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
 
-struct PendingEntity {
-  int rows[kCategoryCount] = {-1, -1, -1, -1};  // at most one is not -1
-  bool deathmatch = false;
-  bool worldspawn = false;
-  std::int32_t spawnflags = 0;
-  Origin origin;  // never reset: 0 0 0 until the first "origin" line
-  // The value of the entity's last "classname" key, for the exact counts.
-  bool has_classname = false;
-  std::size_t classname_size = 0;
-  char classname[kWorldValueBytes] = {};
-  // The last value of each key that a game's rules read (rules/entity_keys.h):
-  // the numbers, and the texts of the other keys.
-  EntityNumbers numbers;
-  unsigned texts_given = 0;  // a bit for each key, at its EntityKey
-  std::size_t text_sizes[kEntityKeyCount - kNumberKeyCount] = {};
-  char texts[kEntityKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
-
-  // An origin line was read; the origin above carries on, as the classic
-  // tool's did, but the entity's own is its last origin line's as the
-  // engines read it (read_engine_vector), kept when the store keeps
-  // entities.
-  bool origin_given = false;
-  Position own_origin;
-  // What the checks note, when the store keeps entities: where the entity
-  // opened (none when it opened before the chunk that scans it), its
-  // brushes, each key it gave (a hash of it, for duplicates), where each
-  // text key stood, and the facts of its key lines.
-  bool opened = false;
-  TextPosition opened_at;
-  std::uint32_t brushes = 0;
-  bool brush_model = false;
+// The entity being read: what it hands the tallies at its commit, and
+// what the scan alone needs of it: each key it gave (a hash of it, for
+// duplicates), and the keys of an entity that opened before the chunk
+// that scans it, for the fold to find those given on both sides.
+struct PendingEntity : ScannedEntity {
   struct GivenKey {
     std::uint64_t hash;
     TextPosition at;
   };
   std::vector<GivenKey> given_keys;
-  // The keys of an entity that opened before the chunk that scans it, for
-  // the fold to find those given on both sides: their text and place.
   std::vector<KeyFact> keys_of_continued;
-  TextPosition text_at[kEntityKeyCount - kNumberKeyCount] = {};
-  std::vector<KeyFact> facts;
-  std::int32_t model = -1;  // a compiled map's "model" "*N"
-  bool has_angle = false;
-  std::int32_t angle = 0;
-  // With the picture: its brushes' outlines as path data, and their bounds.
-  std::string outline_path;
-  bool has_bounds = false;
-  Bounds bounds;
-
-  bool has_text(EntityKey key) const { return (texts_given >> key) & 1u; }
-  std::string_view text(EntityKey key) const {
-    return has_text(key) ? std::string_view(texts[key - kNumberKeyCount], text_sizes[key - kNumberKeyCount])
-                         : std::string_view();
-  }
 };
 
 // The four world values: the key that sets each, and its field. A chunk
@@ -91,8 +49,8 @@ constexpr unsigned kWholeOrigin = 7;  // x, y and z
 struct ChunkStart {
   // The chunk's first commit is the fold's to make: it closes the entity
   // that was open where the chunk begins, of which the chunk saw the end.
-  // Its pending entity as the chunk saw it, what of it the chunk set, the
-  // world values then, and the spawn index then.
+  // Its pending entity as the chunk saw it, what of it the chunk set, and
+  // the world values then.
   bool committed = false;
   PendingEntity first;
   bool first_closes_entity = false;
@@ -101,7 +59,6 @@ struct ChunkStart {
   unsigned first_origin_set = 0;
   WorldInfo first_world;
   unsigned first_world_set = 0;
-  std::int32_t first_deathmatch_index = -1;
   // Since the chunk began or its last commit: a spawnflags line was read,
   // and which of the rule keys (a bit at each EntityKey) lines gave.
   bool spawnflags_set = false;
@@ -109,7 +66,8 @@ struct ChunkStart {
   // Which of the origin's x, y and z (bits 0, 1, 2) the chunk's origin
   // lines set: a line of fewer than three numbers ("1 - 2") keeps the
   // others. Spawn points committed before all three were set carry the
-  // rest from before the chunk: their entries, in order, with what was set.
+  // rest from before the chunk: their entries in the chunk's own list (the
+  // stitched first commit's aside), in order, with what was set.
   unsigned origin_set = 0;
   struct SpawnFromBefore {
     std::int32_t index;
@@ -143,11 +101,18 @@ struct ScanState {
   // With the picture: the planes of the brush being read.
   bool draws = false;
   std::vector<Plane> brush_planes;
+  // What the spawn list asks before it grows, and what it was granted.
+  SpawnGrowth spawn_growth;
+  std::size_t spawn_bytes_granted = 0;
 };
 
 // Every line of the stream through scan_line, passing over quiet lines
 // inside entities; what scan_map does.
 Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store);
+
+// At the map's end: the lines of an entity that never committed count as
+// the classic tool counted them, at the line.
+void finish_scan(ScanState& state, TallyStore& store);
 
 // Handles one line; what scan_map does for every line read. The text must
 // be readable up to size + kScanPadding bytes. A line with may_match false
@@ -178,22 +143,16 @@ int read_numbers(const char* text, std::size_t size, std::size_t from,
 // or the line's end, as the engines read one into three floats.
 Position read_engine_vector(const char* text, std::size_t size, std::size_t from);
 
-// Puts a spawn point's origin at entry `index` of the list (none when the
-// index is negative, as after 2^31 spawn lines).
-void place_spawn_point(TallyStore& store, std::int32_t index, const Origin& origin);
-
 // Counts and records the pending entity, then clears it. `closes_entity`
 // says that the line closes a block at the top level: an entity, which the
 // exact class counts count.
 void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& store, bool closes_entity = false);
 
 // The checks' notes (scan/entity_facts.cpp), when the store keeps
-// entities: an opening line's brace, once the depth is that inside it; a
-// line's facts; and the pending entity's record at a commit that closes
-// it.
+// entities: an opening line's brace, once the depth is that inside it, and
+// a line's facts.
 void note_opening(ScanState& state, const MapLine& line, std::size_t brace);
-void note_line_facts(ScanState& state, const MapLine& line, TallyStore& store);
-void record_entity(PendingEntity& pending, TallyStore& store, bool closes_entity);
+void note_line_facts(ScanState& state, const MapLine& line);
 // With the picture: a line of the brush being read, and the brush's end.
 void note_brush_line(ScanState& state, const MapLine& line);
 void finish_brush(ScanState& state);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tally/entity_records.h"
+#include "tally/scanned_entity.h"
 #include "tally/segmented_list.h"
 
 namespace tallymap {
@@ -25,5 +26,23 @@ struct EntityLog {
   bool draws_outlines = false;
   PathText outlines[kOutlineKindCount];
 };
+
+// Whose outline a brush of an entity of these class traits draws: the
+// world's, with the groups that the compilers fold into it, a trigger's or
+// another brush entity's.
+OutlineKind outline_kind(unsigned traits);
+
+// Positions in a chunk count its lines from its start; in the map, after
+// the `lines` line feeds before it.
+void shift(TextPosition& at, std::uint64_t lines);
+void shift(KeyFact& fact, std::uint64_t lines);
+
+// Puts the entities of a chunk, scanned on its own, after those of the map
+// before it, its positions shifted past the `lines_before` line feeds.
+void merge_chunk(EntityLog& into, EntityLog&& chunk, std::uint64_t lines_before);
+
+// Logs an entity's target values, and its record and outlines when it
+// closes: its facts and outlines are taken, not copied.
+void add_entity(EntityLog& log, ScannedEntity& entity);
 
 }  // namespace tallymap

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rules/entity_kinds.h"
+#include "tally/scanned_entity.h"
 
 namespace tallymap {
 
@@ -63,5 +64,13 @@ struct KindsTally {
   TargeterKinds targeters;
   std::vector<NamedMonster> named;
 };
+
+// Puts the kinds of a chunk, scanned on its own, with those of the map
+// before it; the chunk's game keys replace the map's.
+void merge_chunk(KindsTally& into, KindsTally&& chunk);
+
+// Counts an entity that closed, by its class, and by its kind when the
+// tally keeps them; takes the worldspawn's game keys.
+void add_entity(KindsTally& kinds, const ScannedEntity& entity);
 
 }  // namespace tallymap

@@ -8,11 +8,19 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/play_modes.h"
+
 namespace tallymap {
 
 constexpr int kReportColumnCount = 4;  // EASY, MED, HARD, DM, always in this order
 constexpr int kLabelChars = 11;                // the report right-aligns labels in 11 characters
 constexpr std::size_t kWorldValueBytes = 255;  // 254 characters and a terminator
+
+// The engine's bit of each of the report's columns: a set bit keeps the
+// entity out of that column's count.
+constexpr std::int32_t kReportColumnBits[kReportColumnCount] = {
+    engine_bit(kPlayModes[kReportColumnModes[0]]), engine_bit(kPlayModes[kReportColumnModes[1]]),
+    engine_bit(kPlayModes[kReportColumnModes[2]]), engine_bit(kPlayModes[kReportColumnModes[3]])};
 
 enum Category { kMonster, kItem, kArtifact, kWeapon, kCategoryCount };
 

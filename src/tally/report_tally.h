@@ -10,6 +10,7 @@
 
 #include "rules/entity_keys.h"
 #include "tally/report_rows.h"
+#include "tally/scanned_entity.h"
 #include "tally/spawn_list.h"
 
 namespace tallymap {
@@ -34,17 +35,15 @@ struct ReportTally {
   // spawn point's commit never reached read as 0 0 0.
   SpawnList deathmatch;
   std::int32_t last_deathmatch_index = -1;  // count = index + 1
-  // The maps of a run on threads share their memory: once the list has
-  // grown past the bytes granted, the scan asks `grow` for kSpawnGrant
-  // more (or what it grew by, if more), and it may wait. None by default.
-  SpawnGrowth spawn_growth;
-  std::size_t spawn_bytes_granted = 0;
   std::int32_t coop_count = 0;  // wraps at 2^31, as the classic tool's index did
   std::int32_t secret_count = 0;
   // Blocks at the top level that opened and closed: the map's entities. A
   // file that holds none is most likely no map at all.
   std::uint64_t entity_count = 0;
+  // The world values as the last worldspawn committed found them, and
+  // whether one did.
   WorldInfo world;
+  bool world_taken = false;
 };
 
 // The spawn points of each kind: the index of the last one plus one, as
@@ -91,5 +90,23 @@ inline ConstTallyTable tally_table(const ReportTally& store, Category category) 
   const CategoryRows& c = kCategoryRows[category];
   return {store.rows + c.first_row, c.labels, c.row_count};
 }
+
+// Puts a spawn point's origin at entry `index` of the list (none when the
+// index is negative, as after 2^31 spawn lines).
+void place_spawn_point(ReportTally& report, std::int32_t index, const Origin& origin);
+
+// Counts an entity as the classic tool did: its rows (or its row kind,
+// when some game decides its placement), its spawn point, the deathmatch,
+// coop and secret lines before it, and, for a worldspawn, the world values
+// as they stand.
+void add_entity(ReportTally& report, const ScannedEntity& entity, const WorldInfo& world);
+
+// Puts the counts of a chunk, scanned on its own, after those of the map
+// before it: its rows and row kinds added, its spawn points from the map's
+// next index on, its counts added, its world values if it took any.
+void merge_chunk(ReportTally& into, ReportTally&& chunk);
+
+// The lines alone of an entity that never commits, open at the map's end.
+void add_lines(ReportTally& report, const ScannedEntity& entity);
 
 }  // namespace tallymap

@@ -22,4 +22,8 @@ struct TallyStore {
   GameCounts game;
 };
 
+// Hands a committed entity to each tally the store keeps, with the world
+// values as the scan holds them.
+void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world);
+
 }  // namespace tallymap

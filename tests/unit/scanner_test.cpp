@@ -536,6 +536,7 @@ TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
       ScanState state;
       MapLine line;
       while (read_map_line(stream, line)) scan_line(state, line, every_line);
+      finish_scan(state, every_line);
       for (MapReading reading : testing::kReadings) {
         ASSERT_EQ(describe(scan_text(map, block, reading)), describe(every_line))
             << "round " << round << " block " << block << ", " << testing::reading_name(reading);
