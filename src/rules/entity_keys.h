@@ -103,6 +103,9 @@ struct EntityKind {
   bool operator<(const EntityKind& other) const {
     return std::tie(classname, spawnflags, numbers) < std::tie(other.classname, other.spawnflags, other.numbers);
   }
+  bool operator==(const EntityKind& other) const {
+    return classname == other.classname && spawnflags == other.spawnflags && numbers == other.numbers;
+  }
 };
 
 }  // namespace tallymap

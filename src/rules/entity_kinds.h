@@ -53,6 +53,8 @@ using TargeterKinds = std::map<std::string, std::set<EntityKind>, std::less<>>;
 struct NamedMonster {
   EntityKind kind;
   std::vector<std::string> names;
+
+  bool operator==(const NamedMonster& other) const { return kind == other.kind && names == other.names; }
 };
 
 }  // namespace tallymap

@@ -152,6 +152,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   pending.numbers = EntityNumbers{};
   pending.texts_given = 0;
   pending.origin_given = false;
+  pending.own_origin = Position{};
   pending.opened = false;
   pending.opened_at = {};
   pending.brushes = 0;
@@ -163,6 +164,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   pending.angle = 0;
   pending.outline_path.clear();
   pending.has_bounds = false;
+  pending.bounds = Bounds{};
   pending.given_keys.clear();
   pending.keys_of_continued.clear();
 }

@@ -25,6 +25,15 @@ struct EntityLog {
   // asked for, with the entities.
   bool draws_outlines = false;
   PathText outlines[kOutlineKindCount];
+
+  // Every field: a fold that misses one differs from one thread's scan.
+  bool operator==(const EntityLog& o) const {
+    for (int k = 0; k < kOutlineKindCount; ++k) {
+      if (!(outlines[k] == o.outlines[k])) return false;
+    }
+    return keeps_entities == o.keeps_entities && entities == o.entities && target_values == o.target_values &&
+           line_feeds == o.line_feeds && draws_outlines == o.draws_outlines;
+  }
 };
 
 // Whose outline a brush of an entity of these class traits draws: the

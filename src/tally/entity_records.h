@@ -37,6 +37,10 @@ struct KeyFact {
   std::string key;   // its first bytes, for the message
   std::uint64_t length = 0;  // of the key, value or line, for the long ones
   TextPosition first_at;     // where a duplicate key was given first
+
+  bool operator==(const KeyFact& o) const {
+    return kind == o.kind && at == o.at && key == o.key && length == o.length && first_at == o.first_at;
+  }
 };
 
 // A name or target key's last value, and where its key stands.
@@ -45,12 +49,16 @@ struct KeyText {
   std::string value;
   TextPosition at;
   std::uint64_t hash;  // of the value (base/text_hash.h)
+
+  bool operator==(const KeyText& o) const { return key == o.key && value == o.value && at == o.at && hash == o.hash; }
 };
 
 struct Origin {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t z = 0;
+
+  bool operator==(const Origin& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
 // An entity's own origin as the engines hold it: three floats, each read
@@ -60,12 +68,16 @@ struct Position {
   float x = 0;
   float y = 0;
   float z = 0;
+
+  bool operator==(const Position& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
 // A box of whole map units.
 struct Bounds {
   Origin mins;
   Origin maxs;
+
+  bool operator==(const Bounds& o) const { return mins == o.mins && maxs == o.maxs; }
 };
 
 // The outlines that the picture draws, by the kind of entity whose brushes
@@ -89,6 +101,14 @@ struct EntityRecord {
   Bounds bounds;
   std::vector<KeyText> names;  // the name, target and kill-target keys it gives
   std::vector<KeyFact> facts;  // in the order of its lines
+
+  // Every field: a fold that misses one differs from one thread's scan.
+  bool operator==(const EntityRecord& o) const {
+    return at == o.at && kind == o.kind && has_classname == o.has_classname && traits == o.traits &&
+           has_origin == o.has_origin && origin == o.origin && brushes == o.brushes && brush_model == o.brush_model &&
+           model == o.model && has_angle == o.has_angle && angle == o.angle && has_bounds == o.has_bounds &&
+           bounds == o.bounds && names == o.names && facts == o.facts;
+  }
 };
 
 }  // namespace tallymap

@@ -40,6 +40,7 @@ struct ClassTally {
   }
   ClassTally(ClassTally&&) = default;
   ClassTally& operator=(ClassTally&&) = default;
+  bool operator==(const ClassTally& other) const { return counts == other.counts && others == other.others; }
 };
 
 // `count` more entities of `classname`.
@@ -63,6 +64,13 @@ struct KindsTally {
   KindCounts kinds;
   TargeterKinds targeters;
   std::vector<NamedMonster> named;
+
+  // Every field: a fold that misses one differs from one thread's scan.
+  bool operator==(const KindsTally& o) const {
+    return classes == o.classes && game_keys_seen == o.game_keys_seen && tb_mod == o.tb_mod && tb_def == o.tb_def &&
+           tb_game == o.tb_game && quake2_header == o.quake2_header && keeps_kinds == o.keeps_kinds &&
+           kinds == o.kinds && targeters == o.targeters && named == o.named;
+  }
 };
 
 // Puts the kinds of a chunk, scanned on its own, with those of the map

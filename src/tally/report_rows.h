@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "rules/play_modes.h"
 
@@ -83,6 +84,13 @@ constexpr int kTallyRowCount = first_row_of(kCategoryCount);
 
 struct TallyRow {
   std::int32_t counts[kReportColumnCount] = {};
+
+  bool operator==(const TallyRow& other) const {
+    for (int c = 0; c < kReportColumnCount; ++c) {
+      if (counts[c] != other.counts[c]) return false;
+    }
+    return true;
+  }
 };
 
 struct WorldInfo {
@@ -115,6 +123,14 @@ inline constexpr WorldField kWorldFields[] = {
 };
 constexpr int kWorldFieldCount = 4;
 static_assert(sizeof kWorldFields / sizeof kWorldFields[0] == kWorldFieldCount, "one field a world value");
+
+inline bool operator==(const WorldInfo& a, const WorldInfo& b) {
+  for (const WorldField& field : kWorldFields) {
+    if (std::string_view(a.*field.text) != std::string_view(b.*field.text) || a.*field.rest != b.*field.rest) return false;
+  }
+  return true;
+}
+
 
 // The longest whole value kept: a hostile map's value of a hundred
 // megabytes on one line is no world value to carry into the data output.

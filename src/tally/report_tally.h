@@ -24,6 +24,7 @@ struct RowKind {
   bool operator<(const RowKind& other) const {
     return row != other.row ? row < other.row : kind < other.kind;
   }
+  bool operator==(const RowKind& other) const { return row == other.row && kind == other.kind; }
 };
 using RowKindCounts = std::map<RowKind, std::int64_t>;
 
@@ -44,6 +45,16 @@ struct ReportTally {
   // whether one did.
   WorldInfo world;
   bool world_taken = false;
+
+  // Every field: a fold that misses one differs from one thread's scan.
+  bool operator==(const ReportTally& o) const {
+    for (int r = 0; r < kTallyRowCount; ++r) {
+      if (!(rows[r] == o.rows[r])) return false;
+    }
+    return row_kinds == o.row_kinds && deathmatch == o.deathmatch && last_deathmatch_index == o.last_deathmatch_index &&
+           coop_count == o.coop_count && secret_count == o.secret_count && entity_count == o.entity_count &&
+           world == o.world && world_taken == o.world_taken;
+  }
 };
 
 // The spawn points of each kind: the index of the last one plus one, as

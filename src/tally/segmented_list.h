@@ -33,6 +33,22 @@ class SegmentedList {
   const std::vector<Segment>& segments() const { return segments_; }
   std::vector<Segment>& segments() { return segments_; }
 
+  // The same entries in the same order, however they stand in segments.
+  bool operator==(const SegmentedList& other) const {
+    if (size_ != other.size_) return false;
+    std::size_t s = 0, i = 0;
+    for (const Segment& segment : other.segments_) {
+      for (const T& entry : segment) {
+        while (i == segments_[s].size()) {
+          ++s;
+          i = 0;
+        }
+        if (!(segments_[s][i++] == entry)) return false;
+      }
+    }
+    return true;
+  }
+
   // Every entry in order, with its index.
   template <typename Visit>
   void for_each(Visit visit) const {
@@ -69,6 +85,8 @@ class PathText {
     for (const std::string& piece : pieces_) text += piece;
     return text;
   }
+  // The same text, however it stands in pieces.
+  bool operator==(const PathText& other) const { return joined() == other.joined(); }
 
  private:
   std::vector<std::string> pieces_;

@@ -112,6 +112,14 @@ class SpawnList {
     }
     other = SpawnList{};
   }
+  // The same points in the same order, however they stand in segments.
+  bool operator==(const SpawnList& other) const {
+    if (size_ != other.size_) return false;
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (!(get(i) == other.get(i))) return false;
+    }
+    return true;
+  }
   // Calls visit with entries [first, end) in order (end at most size()).
   template <typename Visit>
   void for_each(std::size_t first, std::size_t end, Visit visit) const {

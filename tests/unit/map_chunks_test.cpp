@@ -19,41 +19,46 @@
 namespace tallymap {
 namespace {
 
-// Everything the store holds, spawn list and exact classes included.
-std::string everything(const TallyStore& store) {
-  std::ostringstream out;
-  out << testing::describe(store) << "entities " << store.report.entity_count << "\nlist";
-  store.report.deathmatch.for_each(0, store.report.deathmatch.size(),
-                            [&](const Origin& o) { out << " (" << o.x << ' ' << o.y << ' ' << o.z << ')'; });
-  out << '\n' << testing::describe_rules_data(store);
-  return out.str();
+// The tallies of a map, every one kept, compared whole: a field that a
+// fold misses differs from one thread's scan.
+struct Tallies {
+  TallyStore store;
+  bool operator==(const Tallies& other) const {
+    return store.report == other.store.report && store.kinds == other.store.kinds && store.log == other.store.log;
+  }
+};
+// What a failure shows: the store as the tests' printer tells it.
+void PrintTo(const Tallies& tallies, std::ostream* os) {
+  *os << testing::describe(tallies.store) << testing::describe_rules_data(tallies.store);
 }
 
-std::string one_thread(const std::string& map) {
+TallyStore keeping_everything() {
   TallyStore store;
   store.kinds.keeps_kinds = true;
   store.log.keeps_entities = true;
   store.log.draws_outlines = true;
+  return store;
+}
+
+Tallies one_thread(const std::string& map) {
+  Tallies tallies{keeping_everything()};
   MemorySource source{map.data(), map.size()};
-  EXPECT_TRUE(scan_map(read_memory_source, &source, store));
-  return everything(store);
+  EXPECT_TRUE(scan_map(read_memory_source, &source, tallies.store));
+  return tallies;
 }
 
-std::string in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
-  TallyStore store;
-  store.kinds.keeps_kinds = true;
-  store.log.keeps_entities = true;
-  store.log.draws_outlines = true;
+Tallies in_chunks(const std::string& map, int jobs, const ChunkPlan& plan) {
+  Tallies tallies{keeping_everything()};
   MemorySource source{map.data(), map.size()};
   MapFile file{read_memory_source, read_memory_source_at, &source, true, map.size()};
-  EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, store, plan));
-  return everything(store);
+  EXPECT_TRUE(scan_map_in_chunks(file, map.size(), jobs, tallies.store, plan));
+  return tallies;
 }
 
 // Every way of cutting a small map: chunks of a few bytes, cut after any
 // LF or only where an entity opens, on one thread and on several.
 void expect_every_cut_agrees(const std::string& map) {
-  const std::string expected = one_thread(map);
+  const Tallies expected = one_thread(map);
   for (std::uint64_t bytes : {1, 2, 3, 5, 8, 13, 40, 200}) {
     for (bool at_block_starts : {false, true}) {
       for (int jobs : {1, 2, 3, 7, 16}) {
@@ -175,7 +180,7 @@ TEST(Fold, RandomBytes) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     std::string map = testing::random_map_bytes(seed, 3000);
-    std::string expected = one_thread(map);
+    const Tallies expected = one_thread(map);
     for (std::uint64_t bytes : {7, 100}) {
       for (bool at_block_starts : {false, true}) {
         ASSERT_EQ(in_chunks(map, 4, ChunkPlan{bytes, at_block_starts}), expected) << bytes;
