@@ -5,9 +5,10 @@ namespace tallymap {
 CheckSink::CheckSink(const CheckOptions& options, std::function<void(const std::string&)> show)
     : options_(options), show_(std::move(show)) {}
 
-Done CheckSink::make(MapInFlight& map) {
-  map.findings = check_map(map.store, options_, map.jobs);
-  return {};
+Needs CheckSink::needs() const {
+  Needs needs;
+  needs.kinds = needs.entities = needs.findings = needs.quiet = true;
+  return needs;
 }
 
 Done CheckSink::take(MapInFlight& map, RunFiles& /*run*/) {

@@ -15,7 +15,8 @@ class CheckSink : public Sink {
  public:
   // `show` takes each finding's line, its end included.
   CheckSink(const CheckOptions& options, std::function<void(const std::string&)> show);
-  Done make(MapInFlight& map) override;
+  // The map's findings, and a console of them alone.
+  Needs needs() const override;
   Done take(MapInFlight& map, RunFiles& run) override;
   // Whether a finding was at the level that fails the run.
   bool failed() const { return failed_; }

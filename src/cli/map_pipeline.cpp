@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "check/map_checks.h"
 #include "cli/names.h"
 #include "read/compiled_geometry.h"
 #include "read/map_input.h"
@@ -129,14 +130,14 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
     if (!sink_opened) return sink_opened;
   }
 
-  if (!options.quiet) say(kProcessingMessage, shown);
+  if (!options.needs.quiet) say(kProcessingMessage, shown);
   TallyStore& store = map.store;
   SpawnCharge charge{options.spawn_budget, &map, &scanning};
   SpawnGrowth growth;
   if (options.spawn_budget != nullptr) growth = {charge_spawns, &charge};
-  store.kinds.keeps_kinds = options.keeps_kinds;
-  store.log.keeps_entities = options.keeps_entities;
-  store.log.draws_outlines = options.draws_outlines;
+  store.kinds.keeps_kinds = options.needs.kinds;
+  store.log.keeps_entities = options.needs.entities;
+  store.log.draws_outlines = options.needs.outlines;
   // Map text of a size worth it is read in chunks on several threads,
   // each where it stands; anything else in order, by one, and read ahead
   // of it on a thread of its own when it is of that size too and the run
@@ -171,6 +172,7 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
          "the " + std::string(field.key) + " value has " + std::to_string(kept + rest.size()) +
              " characters, of which the report shows " + std::to_string(kept));
   }
+  if (options.needs.findings) map.findings = check_map(store, options.checks, map.jobs);
   for (Sink* sink : sinks) {
     Done made = sink->make(map);
     if (!made) return made;
@@ -183,13 +185,13 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   // Maps handled ahead of their turn wait with their counts: without the
   // data output they wait without their spawn points, which a map may
   // hold millions of.
-  if (!options.keeps_spawn_points) {
+  if (!options.needs.spawn_points_at_turn) {
     store.report.deathmatch = SpawnList{};
     if (options.spawn_budget != nullptr) options.spawn_budget->release(map.index);
   }
   // The entities served the outputs' writes; the map's turn needs none,
   // but the picture's and its data's.
-  if (!options.entities_to_take) {
+  if (!options.needs.entities_at_turn) {
     store.log.entities = {};
     store.log.target_values = {};
   }
@@ -241,9 +243,12 @@ bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks
   }
   for (Sink* sink : sinks) {
     const bool was_ok = map.ok();
-    const bool was_placed = map.report_placed;
+    if (!sink->place(map, run) && was_ok) tell_failure(map);
+  }
+  if (map.report_placed) say(kOutputMessage, map.report_shown);
+  for (Sink* sink : sinks) {
+    const bool was_ok = map.ok();
     if (!sink->take(map, run) && was_ok) tell_failure(map);
-    if (!was_placed && map.report_placed) say(kOutputMessage, map.report_shown);
   }
   if (map.ok()) {
     add_to_run(tally, map.store);

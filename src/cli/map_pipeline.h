@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "check/map_checks.h"
 #include "cli/console.h"
 #include "rules/game_rules.h"
 #include "output/run_files.h"
@@ -22,12 +23,8 @@ namespace tallymap {
 // What a run asks of each map, the same for all of them.
 struct MapOptions {
   std::optional<GameId> game;       // --game; else the map's own keys tell
-  bool keeps_kinds = false;      // for --json and --summary
-  bool keeps_spawn_points = false;  // for --json, past the report
-  bool keeps_entities = false;      // for --check and --html
-  bool draws_outlines = false;      // for --html
-  bool entities_to_take = false;    // --html: kept for the outputs' turn
-  bool quiet = false;               // no processing line: --check
+  Needs needs;                      // what the run's sinks read
+  CheckOptions checks;              // the checks that make the findings
   int jobs = 1;                     // threads for the map's own work
   // A map of a size worth it that one thread scans is read ahead of the
   // scan on a thread of its own; not so the maps on threads, which keep

@@ -67,8 +67,7 @@ OutputTarget output_target(const std::string& name) {
   return target;
 }
 
-// The run's outputs, in the order in which each map is given to them: the
-// report first, for the others tell whether it went in place.
+// The run's outputs, in the order in which each map is given to them.
 std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*& checks) {
   std::vector<std::unique_ptr<Sink>> sinks;
   // A check writes no report: a CI's run leaves the maps' folder as it was.
@@ -153,12 +152,8 @@ int process_run(const Options& options) {
   }
   MapOptions map_options;
   if (options.game_given) map_options.game = options.game;
-  map_options.keeps_kinds = options.json || options.summary || options.html || options.check;
-  map_options.keeps_entities = options.check || options.html;
-  map_options.draws_outlines = options.html;
-  map_options.entities_to_take = options.html;
-  map_options.quiet = options.check;
-  map_options.keeps_spawn_points = options.json;
+  for (const Sink* sink : sinks) map_options.needs = map_options.needs | sink->needs();
+  map_options.checks = options.check_options;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   RunTally tally;
   bool all_done = process_maps(maps, run, map_options, sinks, tally);

@@ -305,6 +305,13 @@ class HtmlSink : public Sink {
  public:
   explicit HtmlSink(const OutputTarget& target) : target_(target) {}
 
+  // The entities and their outlines, drawn at the map's turn.
+  Needs needs() const override {
+    Needs needs;
+    needs.kinds = needs.entities = needs.outlines = needs.entities_at_turn = true;
+    return needs;
+  }
+
   Done start(RunFiles& run) override {
     if (target_.file.empty()) {
       open_writer(writer_, target_.write, target_.context);

@@ -343,6 +343,16 @@ class JsonSink : public Sink {
   JsonSink(const OutputTarget& target, const char* version, bool checks, bool placed)
       : target_(target), version_(version), checks_(checks), placed_(placed) {}
 
+  // The kinds and the spawn points; with --check the findings; with the
+  // picture, the entities it draws.
+  Needs needs() const override {
+    Needs needs;
+    needs.kinds = needs.spawn_points_at_turn = true;
+    needs.findings = checks_;
+    needs.entities = needs.entities_at_turn = placed_;
+    return needs;
+  }
+
   Done start(RunFiles& run) override {
     if (target_.file.empty()) {
       open_json_document(document_, target_.write, target_.context, version_);

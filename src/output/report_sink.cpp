@@ -46,7 +46,7 @@ class ReportSink : public Sink {
     return {};
   }
 
-  Done take(MapInFlight& map, RunFiles& run) override {
+  Done place(MapInFlight& map, RunFiles& run) override {
     // A map that failed before its report was opened writes none, which
     // the later maps' threads wait to know.
     if (map.ahead) tell_report_place(places_, map.index, nullptr);

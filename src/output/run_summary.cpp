@@ -75,6 +75,12 @@ class SummarySink : public Sink {
  public:
   explicit SummarySink(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
 
+  Needs needs() const override {
+    Needs needs;
+    needs.kinds = true;
+    return needs;
+  }
+
   Done take(MapInFlight& map, RunFiles&) override {
     if (map.ok()) {
       lines_.push_back(summary_line(map.map_shown, map.store));

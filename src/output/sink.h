@@ -1,5 +1,6 @@
 // The run's outputs, each a sink behind one small interface: the report,
-// the data output, the summary. The per-map pipeline (cli/map_pipeline.cpp)
+// the checks, the data output, the picture, the summary. Each says what it
+// reads of a map, and none reads another. The per-map pipeline (cli/map_pipeline.cpp)
 // hands each map to every sink, in the steps below, and knows nothing of
 // what they write; each sink stands in a file of its own.
 #pragma once
@@ -36,7 +37,7 @@ struct MapInFlight {
 
   TallyStore store;
   std::vector<std::string> warnings;  // told on standard error, in order
-  // With --check: the map's findings, once its counts are made.
+  // The map's findings, once its counts are made, when a sink needs them.
   std::vector<Finding> findings;
 
   // Why the map failed: the failure, the file it concerns as the console
@@ -64,6 +65,36 @@ struct MapInFlight {
   }
 };
 
+// What a sink reads of each map besides the report's tally, which every
+// map has: the pipeline keeps the union of what the run's sinks need, and
+// builds nothing that none of them reads.
+struct Needs {
+  // The tallies the scan keeps: the kinds, from which the game's view is
+  // made; the entity log's records; its brushes' outlines.
+  bool kinds = false;
+  bool entities = false;
+  bool outlines = false;
+  // What waits with the map for its turn, past the sinks' make: a map on
+  // another thread would otherwise hold millions of spawn points or
+  // entities that no sink reads then.
+  bool spawn_points_at_turn = false;
+  bool entities_at_turn = false;
+  // The checks' findings, made once the map is counted.
+  bool findings = false;
+  // The console holds the sink's lines alone: no processing line.
+  bool quiet = false;
+
+  Needs operator|(const Needs& o) const {
+    return {kinds || o.kinds,
+            entities || o.entities,
+            outlines || o.outlines,
+            spawn_points_at_turn || o.spawn_points_at_turn,
+            entities_at_turn || o.entities_at_turn,
+            findings || o.findings,
+            quiet || o.quiet};
+  }
+};
+
 // Where an output of the whole run goes (the data output, the picture): a
 // file, replaced whole or not at all as a report is, or the standard output
 // (the sink's write, with its context).
@@ -78,6 +109,9 @@ class Sink {
  public:
   virtual ~Sink() = default;
 
+  // What the sink reads of each map.
+  virtual Needs needs() const { return {}; }
+
   // Before the first map: an output of the whole run opens its file here
   // and tells the run's files of it, so that no report replaces it.
   virtual Done start(RunFiles& /*run*/) { return {}; }
@@ -85,8 +119,8 @@ class Sink {
   // here, so that one that cannot be opened stops the map first. `run` is
   // what the map's outputs must not replace.
   virtual Done open(MapInFlight& /*map*/, const RunFiles& /*run*/) { return {}; }
-  // On the map's thread, once it is counted: what the output makes of it (a
-  // report written, findings judged).
+  // On the map's thread, once it is counted and what the sinks need is
+  // made: what the output makes of it (a report written).
   virtual Done make(MapInFlight& /*map*/) { return {}; }
   // On the map's thread, after every sink made its output: what waits on the disk
   // (a sync), done without holding one of the run's scanning slots.
@@ -95,9 +129,13 @@ class Sink {
   // its console lines are given out: what opening would have refused had
   // the run's earlier maps been done.
   virtual Done confirm(MapInFlight& /*map*/, const RunFiles& /*run*/) { return {}; }
-  // In the order of the maps, each once, failed or not. A failure here
-  // fails the map for the sinks after this one.
-  virtual Done take(MapInFlight& map, RunFiles& run) = 0;
+  // In the order of the maps, each once, failed or not, before any sink
+  // takes it: a map's own files go in place (a report renamed over the
+  // old). A failure here fails the map for every sink's take.
+  virtual Done place(MapInFlight& /*map*/, RunFiles& /*run*/) { return {}; }
+  // In the order of the maps, each once, failed or not, once every sink
+  // placed the map's files.
+  virtual Done take(MapInFlight& /*map*/, RunFiles& /*run*/) { return {}; }
   // After the last map, with the run's totals.
   virtual Done finish(const RunTally& /*run*/) { return {}; }
   // The file a failure of start or finish concerns, as the console shows it.
