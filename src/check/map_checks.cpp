@@ -113,10 +113,11 @@ void key_facts(std::vector<Finding>& findings, const CheckOptions& options, cons
 }
 
 // The checks of one entity alone, and its part in the map-wide ones.
-void check_entity(const EntityRecord& record, std::size_t local, const GameRules& game, const CheckOptions& options,
-                  SegmentChecks& out) {
-  const ModeMask placed = placed_modes(game, record.kind);
-  const ModeMask in_play = in_play_modes(game, record.kind);
+void check_entity(const EntityRecord& record, std::size_t local, const GameView& view, const GameRules& game,
+                  const CheckOptions& options, SegmentChecks& out) {
+  const KindView kind = kind_view(view, record.kind);
+  const ModeMask placed = kind.placed;
+  const ModeMask in_play = kind.in_play;
   out.placed.push_back(placed);
   out.in_play.push_back(in_play);
   const unsigned traits = record.traits;
@@ -246,30 +247,35 @@ void MapWide::starts() {
 
 void MapWide::names() {
   // Every name an entity gives, to the game's target keys and to its
-  // kill-target keys; the modes in which something in play uses it, as the
-  // kill total counts them (rules/game_counts.cpp); and those in which
-  // something in play uses or removes it by the game's target keys. Names
-  // go by their hashes.
+  // kill-target keys, and the modes in which something in play uses or
+  // removes it by the game's target keys. Names go by their hashes.
   std::unordered_set<std::uint64_t> named, kill_named;
-  std::unordered_map<std::uint64_t, ModeMask> used, reached;
+  std::unordered_map<std::uint64_t, ModeMask> reached;
   for (std::size_t s = 0; s < segments.size(); ++s) {
     for (std::size_t local : segments[s].by_name) {
       const ModeMask in_play = segments[s].in_play[local];
       for (const KeyText& name : record(s, local).names) {
         if (in(game.name_keys, name.key)) named.insert(name.hash);
         if (in(game.kill_name_keys, name.key)) kill_named.insert(name.hash);
-        if (kEntityKeys[name.key].kind == EntityKeyKind::kTarget) used[name.hash] |= in_play;
         if (in(game.target_keys, name.key)) reached[name.hash] |= in_play;
       }
     }
   }
   const std::unordered_set<std::uint64_t> target_values(store.log.target_values.begin(), store.log.target_values.end());
   const std::int32_t waits_for_trigger = game.removed_unless_named | game.spawn_triggered | game.counted_only_if_targeted;
-
+  std::size_t next_named = 0;
   for (std::size_t s = 0; s < segments.size(); ++s) {
     for (std::size_t local : segments[s].by_name) {
       const EntityRecord& entity = record(s, local);
-      ModeMask targeted = 0, reach = 0;
+      // Its kills as the map's total counts them: a monster counted by what
+      // targets it has its own, in the order of the map's (KindsTally::named
+      // holds every one that closed with a classname).
+      const bool named_monster = entity.has_classname && needs_names(entity.kind);
+      const std::vector<Kills>& named_kills = store.game.named_kills;
+      const Kills counted = !named_monster                   ? kind_view(store.game, entity.kind).kills
+                            : next_named < named_kills.size() ? named_kills[next_named++]
+                                                              : Kills{};
+      ModeMask reach = 0;
       bool has_name = false;
       for (const KeyText& name : entity.names) {
         const char* key = kEntityKeys[name.key].text;
@@ -280,11 +286,7 @@ void MapWide::names() {
                   (name.key == kTargetKey ? std::string() : std::string(" by its ") + key) +
                   ", which no entity's targetname is");
         }
-        if (kEntityKeys[name.key].kind == EntityKeyKind::kName) {
-          if (name.key == kTargetnameKey) has_name = true;
-          auto by = used.find(name.hash);
-          if (by != used.end()) targeted |= by->second;
-        }
+        if (name.key == kTargetnameKey) has_name = true;
         if (in(game.name_keys | game.kill_name_keys, name.key)) {
           auto by = reached.find(name.hash);
           if (by != reached.end()) reach |= by->second;
@@ -294,7 +296,6 @@ void MapWide::names() {
           }
         }
       }
-      const Kills counted = kills_of(game, entity.kind, targeted);
       // A monster that waits for a trigger yet counts from the start, in a
       // mode where nothing targets it: its kill can never be had.
       if ((entity.kind.spawnflags & waits_for_trigger) == 0 || (entity.traits & kMonsterClass) == 0) continue;
@@ -355,7 +356,7 @@ std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& opti
         out.placed.reserve(parts[s].size());
         out.in_play.reserve(parts[s].size());
         for (std::size_t local = 0; local < parts[s].size(); ++local) {
-          check_entity(parts[s][local], local, game, options, out);
+          check_entity(parts[s][local], local, store.game, game, options, out);
         }
       },
       [](std::size_t) { return true; });

@@ -26,7 +26,7 @@ struct Finding {
 };
 
 // The findings of a map whose scan kept its entities and whose game is
-// chosen (rules/game_counts.h), in the order of their places in the text
+// viewed (TallyStore::game), in the order of their places in the text
 // (and at one place in the rules' order), found on up to `jobs` threads.
 std::vector<Finding> check_map(const TallyStore& store, const CheckOptions& options, int jobs = 1);
 

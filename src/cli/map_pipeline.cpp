@@ -8,7 +8,6 @@
 #include "cli/names.h"
 #include "read/compiled_geometry.h"
 #include "read/map_input.h"
-#include "rules/game_counts.h"
 #include "scan/map_chunks.h"
 #include "scan/map_scanner.h"
 
@@ -47,7 +46,7 @@ void warn(MapInFlight& map, const std::string& path, const std::string& text) {
 // What the map's game has none of: a mod or an editor's game with no rules
 // here, and each class with no spawn function, once a map.
 void tell_game(MapInFlight& map, const std::string& path) {
-  const GameCounts& game = map.store.game;
+  const GameView& game = map.store.game;
   const char* name = game_rules(game.choice.game).name;
   if (!game.choice.unknown.empty()) {
     warn(map, path,
@@ -135,7 +134,8 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
   SpawnCharge charge{options.spawn_budget, &map, &scanning};
   SpawnGrowth growth;
   if (options.spawn_budget != nullptr) growth = {charge_spawns, &charge};
-  store.kinds.keeps_kinds = options.needs.kinds;
+  // Every entity kept is looked up in the game's view, made from the kinds.
+  store.kinds.keeps_kinds = options.needs.kinds || options.needs.entities;
   store.log.keeps_entities = options.needs.entities;
   store.log.draws_outlines = options.needs.outlines;
   // Map text of a size worth it is read in chunks on several threads,

@@ -15,8 +15,6 @@
 namespace tallymap {
 namespace {
 
-bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // Text for the page: UTF-8 as the data output makes it, with what HTML and
 // XML give a meaning escaped, so that the page is well-formed XML too.
 std::string escaped(const std::string& text) {
@@ -118,7 +116,6 @@ MarkerKind marker_kind(unsigned traits) {
 
 void write_picture_section(BufferedWriter& writer, const std::string& id, const std::string& shown,
                            const TallyStore& store) {
-  const GameRules& game = game_rules(store.game.choice.game);
   // What each marker is, where, and in which modes; the legend's counts.
   struct Marker {
     MarkerKind kind;
@@ -144,7 +141,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
     // a point entity is a marker at its origin.
     if (!record.has_origin && kind != kSecretMarker) return;
     if (kind == kSecretMarker && !record.has_bounds && !record.has_origin) return;
-    const ModeMask placed = placed_modes(game, record.kind);
+    const ModeMask placed = kind_view(store.game, record.kind).placed;
     markers.push_back({kind, &record, placed});
     for (int m = 0; m < kPlayModeCount; ++m) {
       if (placed & (1u << m)) ++counts[kind][m];
@@ -164,7 +161,7 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
   };
   out = "<section class=\"map\" id=\"" + id + "\" data-mode=\"" + number(kDefaultMode) + "\">\n<h2><a href=\"#" +
                     id + "-" + kPlayModes[kDefaultMode].name + "\">" + escaped(shown) + "</a> <small>" +
-                    escaped(game.name) + "</small></h2>\n<p class=\"modes\">";
+                    escaped(game_rules(store.game.choice.game).name) + "</small></h2>\n<p class=\"modes\">";
   for (int m = 0; m < kPlayModeCount; ++m) {
     out += std::string(m > 0 ? " " : "") + "<a class=\"m" + number(m) + "\" href=\"#" + id + "-" + kPlayModes[m].name +
            "\">" + kPlayModes[m].name + "</a>";

@@ -44,9 +44,6 @@ inline constexpr MarkerKindInfo kMarkerKinds[kMarkerKindCount] = {TALLYMAP_MARKE
 // The marker of an entity of a class of these traits (rules/entity_classes.h).
 MarkerKind marker_kind(unsigned traits);
 
-// Whether the picture draws an entity: at its origin, or by its brushes.
-inline bool drawn(const EntityRecord& record) { return record.has_origin || record.has_bounds; }
-
 // One map's section of the page, into `writer`: its heading, mode links
 // and legend, and its picture. `id` names it in the page's address.
 void write_picture_section(BufferedWriter& writer, const std::string& id, const std::string& shown,

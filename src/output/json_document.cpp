@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/html_page.h"
 #include "output/text_encoding.h"
 #include "rules/game_rules.h"
 
@@ -55,7 +54,6 @@ void put_position(JsonDocument& d, const Position& p) {
 // With --html: every entity that the picture draws, with its class, its
 // origin or else its brushes' bounds, its angle, its line and its modes.
 void put_placed(JsonDocument& d, const TallyStore& store) {
-  const GameRules& game = game_rules(store.game.choice.game);
   put(d, ",\n      \"placed\": [");
   bool first = true;
   store.log.entities.for_each([&](std::size_t, const EntityRecord& record) {
@@ -82,7 +80,7 @@ void put_placed(JsonDocument& d, const TallyStore& store) {
     put(d, ", \"line\": ");
     put_count(d, static_cast<std::int64_t>(record.at.line));
     put(d, ", \"modes\": [");
-    const ModeMask placed = placed_modes(game, record.kind);
+    const ModeMask placed = kind_view(store.game, record.kind).placed;
     bool any = false;
     for (int m = 0; m < kPlayModeCount; ++m) {
       if ((placed & (1u << m)) == 0) continue;

@@ -359,7 +359,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
 
 // Classification and the key tests, for a line that may hold their texts.
 // Kept out of line: most lines of a map are brush faces that never get here.
-[[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line, TallyStore& store) {
+[[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line) {
   const char* text = line.text;
   const std::size_t size = line.size;
   if (read_plain_origin(state, text, size)) return;
@@ -469,7 +469,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   }
   if (state.depth == 0) commit_at_top(state, store, closes_entity);
   take_entity_key(state, line);
-  if (line.may_match) classify_and_test_keys(state, line, store);
+  if (line.may_match) classify_and_test_keys(state, line);
 }
 
 // A line that is a brace alone, as scan_line takes it where no line is

@@ -111,4 +111,8 @@ struct EntityRecord {
   }
 };
 
+// Whether an entity stands somewhere that a picture can draw: at its
+// origin, or by its brushes.
+inline bool drawn(const EntityRecord& record) { return record.has_origin || record.has_bounds; }
+
 }  // namespace tallymap

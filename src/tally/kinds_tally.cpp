@@ -32,8 +32,8 @@ void tally_class(ClassTally& tally, std::string_view classname, std::int64_t cou
         return;
       }
       tally.others += latest->second;
-      for (auto*& entry : tally.recent) {
-        if (entry == &*latest) entry = nullptr;
+      for (auto*& recent : tally.recent) {
+        if (recent == &*latest) recent = nullptr;
       }
       tally.counts.erase(latest);
     }

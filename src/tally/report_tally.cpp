@@ -78,7 +78,7 @@ void add_entity(ReportTally& report, const ScannedEntity& entity, const WorldInf
     const int row = entity.rows[c];
     if (row < 0) continue;
     if (placement_depends_on_game(entity.spawnflags, entity.numbers)) {
-      // Counted once the map's game is known (count_for_game).
+      // Counted once the map's game is known (add_row_kinds).
       ++report.row_kinds[RowKind{kCategoryRows[c].first_row + row,
                                  EntityKind{std::string(entity.class_name()), entity.spawnflags, entity.numbers}}];
     } else {
@@ -89,6 +89,19 @@ void add_entity(ReportTally& report, const ScannedEntity& entity, const WorldInf
   if (entity.worldspawn) {
     report.world = world;  // all four values, each replacing the old text whole
     report.world_taken = true;
+  }
+}
+
+void add_row_kinds(ReportTally& report, const GameView& view) {
+  for (const auto& [row_kind, count] : report.row_kinds) {
+    const ModeMask placed = kind_view(view, row_kind.kind).placed;
+    TallyRow& row = report.rows[row_kind.row];
+    for (int c = 0; c < kReportColumnCount; ++c) {
+      if (placed & (1u << kReportColumnModes[c])) {
+        row.counts[c] = static_cast<std::int32_t>(static_cast<std::uint32_t>(row.counts[c]) +
+                                                  static_cast<std::uint32_t>(count));
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "rules/entity_keys.h"
+#include "rules/game_view.h"
 #include "tally/report_rows.h"
 #include "tally/scanned_entity.h"
 #include "tally/spawn_list.h"
@@ -119,5 +120,9 @@ void merge_chunk(ReportTally& into, ReportTally&& chunk);
 
 // The lines alone of an entity that never commits, open at the map's end.
 void add_lines(ReportTally& report, const ScannedEntity& entity);
+
+// Adds the row kinds into the rows, in the report's columns, as the map's
+// game places them.
+void add_row_kinds(ReportTally& report, const GameView& view);
 
 }  // namespace tallymap

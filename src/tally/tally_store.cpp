@@ -9,4 +9,18 @@ void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world
   if (store.log.keeps_entities) add_entity(store.log, entity);
 }
 
+GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option) {
+  const KindsTally& kinds = store.kinds;
+  return choose_game(option, {kinds.tb_mod, kinds.tb_def, kinds.tb_game, kinds.quake2_header});
+}
+
+void count_for_game(TallyStore& store, const GameChoice& choice) {
+  GameInput input{store.kinds.classes.counts, store.kinds.classes.others, store.kinds.kinds, store.kinds.targeters,
+                  store.kinds.named, {}};
+  input.row_kinds.reserve(store.report.row_kinds.size());
+  for (const auto& [row_kind, count] : store.report.row_kinds) input.row_kinds.push_back(&row_kind.kind);
+  store.game = view_game(choice, input);
+  add_row_kinds(store.report, store.game);
+}
+
 }  // namespace tallymap

@@ -17,13 +17,21 @@ struct TallyStore {
   ReportTally report;
   KindsTally kinds;
   EntityLog log;
-  // Once the scan is done: the game's counts; report.rows then holds
-  // report.row_kinds too, by the game's rules.
-  GameCounts game;
+  // Once the scan is done: the game's view of the map; report.rows then
+  // holds report.row_kinds too, by the game's rules.
+  GameView game;
 };
 
 // Hands a committed entity to each tally the store keeps, with the world
 // values as the scan holds them.
 void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world);
+
+// The game of the map: `option` when --game named one, else the one its
+// keys and its header name.
+GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option);
+
+// Makes store.game, the view of the map by the rules of `choice`, and adds
+// the row kinds into the report's rows.
+void count_for_game(TallyStore& store, const GameChoice& choice);
 
 }  // namespace tallymap

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "read/map_stream_internal.h"
-#include "rules/game_counts.h"
+#include "tally/tally_store.h"
 #include "scan/line_matcher.h"
 #include "scan/map_scanner.h"
 #include "tally/tally_store_internal.h"

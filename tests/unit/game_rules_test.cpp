@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "read/map_stream_internal.h"
-#include "rules/game_counts.h"
+#include "tally/tally_store.h"
 #include "scan/map_scanner.h"
 #include "support/cases.h"
 #include "support/scan_text.h"

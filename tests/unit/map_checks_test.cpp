@@ -10,7 +10,7 @@
 
 #include "read/map_input.h"
 #include "read/map_stream_internal.h"
-#include "rules/game_counts.h"
+#include "tally/tally_store.h"
 #include "scan/map_chunks_internal.h"
 #include "scan/map_scanner.h"
 #include "support/cases.h"
