@@ -1,6 +1,5 @@
 #include "read/compiled_geometry.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -66,14 +65,6 @@ Expected<std::string> read_lump(const MapInput& input, const char* directory, in
   return bytes;
 }
 
-void put_point(std::string& path, char command, std::int32_t x, std::int32_t y) {
-  char number[16];
-  path += command;
-  path.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, x).ptr - number));
-  path += ' ';
-  path.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, -y).ptr - number));
-}
-
 }  // namespace
 
 Expected<std::vector<ModelShape>> read_compiled_models(const MapInput& input) {
@@ -115,6 +106,7 @@ Expected<std::vector<ModelShape>> read_compiled_models(const MapInput& input) {
       const std::uint32_t first_edge = u32(face + (layout->wide ? 8 : 4));
       const std::uint32_t edge_total = layout->wide ? u32(face + 12) : u16(face + 8);
       if (first_edge > surfedge_count || edge_total > surfedge_count - first_edge || edge_total < 3) continue;
+      const std::size_t outline = begin_outline(shape.outlines);
       for (std::uint32_t e = 0; e < edge_total; ++e) {
         const auto surfedge = static_cast<std::int32_t>(u32(surfedges->data() + 4 * (std::size_t{first_edge} + e)));
         const std::uint64_t edge = surfedge < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(std::int64_t{surfedge})
@@ -126,9 +118,8 @@ Expected<std::vector<ModelShape>> read_compiled_models(const MapInput& input) {
         const std::uint32_t vertex = layout->wide ? u32(ends + 4 * side) : u16(ends + 2 * side);
         if (vertex >= vertex_count) return broken();
         const char* v = vertices->data() + std::size_t{vertex} * kVertexBytes;
-        put_point(shape.path, e == 0 ? 'M' : 'L', whole(f32(v)), whole(f32(v + 4)));
+        add_outline_point(shape.outlines, outline, whole(f32(v)), whole(f32(v + 4)));
       }
-      shape.path += 'Z';
     }
     models.push_back(std::move(shape));
   }

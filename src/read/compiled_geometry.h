@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/outline_numbers.h"
 #include "read/map_input.h"
 
 namespace tallymap {
 
 struct ModelShape {
-  std::string path;  // each face's outline as SVG path data, y up (negated)
+  OutlineNumbers outlines;  // each face's
   // The bounds that the model lump gives, in whole units.
   std::int32_t mins[3];
   std::int32_t maxs[3];

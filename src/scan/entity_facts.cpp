@@ -137,7 +137,7 @@ void note_line_facts(ScanState& state, const MapLine& line) {
 
 void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& models) {
   if (models.empty()) return;
-  store.log.outlines[kWorldOutline].append(models[0].path);
+  store.log.outlines[kWorldOutline].append(models[0].outlines);
   for (std::vector<EntityRecord>& segment : store.log.entities.segments()) {
     for (EntityRecord& record : segment) {
       // The worldspawn's brushes are model 0; the others name theirs.
@@ -149,7 +149,7 @@ void add_compiled_outlines(TallyStore& store, const std::vector<ModelShape>& mod
         record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
         continue;
       }
-      store.log.outlines[outline_kind(record.traits)].append(model.path);
+      store.log.outlines[outline_kind(record.traits)].append(model.outlines);
       record.has_bounds = true;
       record.bounds = {{model.mins[0], model.mins[1], model.mins[2]}, {model.maxs[0], model.maxs[1], model.maxs[2]}};
     }
@@ -170,17 +170,8 @@ void finish_brush(ScanState& state) {
   state.brush_planes.clear();
   if (!drawn) return;
   PendingEntity& pending = state.pending;
-  // Path data, y up: an SVG picture's y goes down.
-  std::string& path = pending.outline_path;
-  char number[16];
-  for (std::size_t p = 0; p < shape.outline.size(); ++p) {
-    path += p == 0 ? 'M' : 'L';
-    path.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, shape.outline[p].x).ptr - number));
-    path += ' ';
-    path.append(number,
-                static_cast<std::size_t>(std::to_chars(number, number + sizeof number, -shape.outline[p].y).ptr - number));
-  }
-  path += 'Z';
+  const std::size_t outline = begin_outline(pending.outlines);
+  for (const OutlinePoint& point : shape.outline) add_outline_point(pending.outlines, outline, point.x, point.y);
   Bounds box{{static_cast<std::int32_t>(std::lround(shape.mins[0])), static_cast<std::int32_t>(std::lround(shape.mins[1])),
               static_cast<std::int32_t>(std::lround(shape.mins[2]))},
              {static_cast<std::int32_t>(std::lround(shape.maxs[0])), static_cast<std::int32_t>(std::lround(shape.maxs[1])),

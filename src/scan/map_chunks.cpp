@@ -202,7 +202,8 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
   while (next < twice.size()) entity.facts.push_back(std::move(twice[next++]));
   // The picture's: the outlines on both sides, the bounds of both, and the
   // keys as the last of them gave them.
-  entity.outline_path = before.outline_path + seen.outline_path;
+  entity.outlines = before.outlines;
+  entity.outlines.insert(entity.outlines.end(), seen.outlines.begin(), seen.outlines.end());
   if (before.has_bounds && seen.has_bounds) {
     const Bounds& a = before.bounds;
     const Bounds& b = seen.bounds;

@@ -162,7 +162,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
   pending.model = -1;
   pending.has_angle = false;
   pending.angle = 0;
-  pending.outline_path.clear();
+  pending.outlines.clear();
   pending.has_bounds = false;
   pending.bounds = Bounds{};
   pending.given_keys.clear();

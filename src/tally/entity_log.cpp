@@ -58,7 +58,7 @@ void add_entity(EntityLog& log, ScannedEntity& entity) {
   record.angle = entity.angle;
   record.has_bounds = entity.has_bounds;
   record.bounds = entity.bounds;
-  log.outlines[outline_kind(record.traits)].append(entity.outline_path);
+  log.outlines[outline_kind(record.traits)].append(entity.outlines);
 }
 
 }  // namespace tallymap

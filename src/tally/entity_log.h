@@ -20,11 +20,10 @@ struct EntityLog {
   std::vector<std::uint64_t> target_values;
   // The line feeds of the map's text, once it is scanned with entities.
   std::uint64_t line_feeds = 0;
-  // For the picture: every brush's outline seen from above, as the path
-  // data of an SVG picture (y up, so negated), by kind. Kept only when
-  // asked for, with the entities.
+  // For the picture: every brush's outline seen from above, by kind. Kept
+  // only when asked for, with the entities.
   bool draws_outlines = false;
-  PathText outlines[kOutlineKindCount];
+  OutlineList outlines[kOutlineKindCount];
 
   // Every field: a fold that misses one differs from one thread's scan.
   bool operator==(const EntityLog& o) const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outline_numbers.h"
 #include "base/text_position.h"
 #include "rules/entity_keys.h"
 #include "tally/entity_records.h"
@@ -65,7 +66,7 @@ struct ScannedEntity {
   std::int32_t model = -1;
   bool has_angle = false;
   std::int32_t angle = 0;
-  std::string outline_path;
+  OutlineNumbers outlines;
   bool has_bounds = false;
   Bounds bounds;
 

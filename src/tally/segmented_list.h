@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <utility>
 #include <vector>
+
+#include "base/outline_numbers.h"
 
 namespace tallymap {
 
@@ -63,33 +64,39 @@ class SegmentedList {
   std::size_t size_ = 0;
 };
 
-// Text kept in pieces that are handed over whole, for path data that may
-// run to megabytes: appending a chunk's moves its pieces, copying nothing.
-class PathText {
+// Outlines (base/outline_numbers.h) kept in segments that are handed over
+// whole, for a map's may run to megabytes: appending a chunk's moves its
+// segments, copying nothing. No outline spans two segments.
+class OutlineList {
  public:
-  bool empty() const { return pieces_.empty(); }
-  void append(const std::string& text) {
-    if (text.empty()) return;
-    // Small texts gather in the last piece, so that there are few.
-    constexpr std::size_t kPieceBytes = 64 * 1024;
-    if (pieces_.empty() || pieces_.back().size() + text.size() > kPieceBytes) pieces_.emplace_back();
-    pieces_.back() += text;
+  bool empty() const { return segments_.empty(); }
+  void append(const OutlineNumbers& numbers) {
+    if (numbers.empty()) return;
+    if (segments_.empty()) segments_.emplace_back();
+    segments_.back().insert(segments_.back().end(), numbers.begin(), numbers.end());
   }
-  void append(PathText&& other) {
-    for (std::string& piece : other.pieces_) pieces_.push_back(std::move(piece));
-    other.pieces_.clear();
+  void append(OutlineList&& other) {
+    for (OutlineNumbers& segment : other.segments_) segments_.push_back(std::move(segment));
+    other.segments_.clear();
   }
-  const std::vector<std::string>& pieces() const { return pieces_; }
-  std::string joined() const {
-    std::string text;
-    for (const std::string& piece : pieces_) text += piece;
-    return text;
+  // Calls visit(xy, count) for each outline in order.
+  template <typename Visit>
+  void for_each(Visit visit) const {
+    for (const OutlineNumbers& segment : segments_) {
+      for_each_outline(segment.data(), segment.data() + segment.size(), visit);
+    }
   }
-  // The same text, however it stands in pieces.
-  bool operator==(const PathText& other) const { return joined() == other.joined(); }
+  const std::vector<OutlineNumbers>& segments() const { return segments_; }
+  // The same outlines, however they stand in segments.
+  bool operator==(const OutlineList& other) const { return joined() == other.joined(); }
+  OutlineNumbers joined() const {
+    OutlineNumbers numbers;
+    for (const OutlineNumbers& segment : segments_) numbers.insert(numbers.end(), segment.begin(), segment.end());
+    return numbers;
+  }
 
  private:
-  std::vector<std::string> pieces_;
+  std::vector<OutlineNumbers> segments_;  // none empty
 };
 
 }  // namespace tallymap

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "output/html_page.h"
+#include "output/picture_section.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/tool.h"

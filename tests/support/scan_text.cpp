@@ -133,7 +133,11 @@ std::string describe_rules_data(const TallyStore& store) {
     out << "target values";
     for (std::uint64_t hash : store.log.target_values) out << ' ' << hash;
     out << '\n';
-    for (const PathText& outline : store.log.outlines) out << "outline " << outline.joined() << '\n';
+    for (const OutlineList& outlines : store.log.outlines) {
+      out << "outline";
+      for (std::int32_t n : outlines.joined()) out << ' ' << n;
+      out << '\n';
+    }
   }
   return out.str();
 }

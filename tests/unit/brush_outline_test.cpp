@@ -128,8 +128,19 @@ TEST(BrushLines, OnlyThreePointsMakeAPlane) {
   EXPECT_EQ(plane.normal[2], -1);
 }
 
-// A scan with the picture: each brush's outline as SVG path data, y up,
-// under the kind of entity that holds it, and each brush entity's bounds.
+// Each outline of a list as its points, y up as the map has it.
+using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;
+std::vector<Points> outlines_of(const OutlineList& list) {
+  std::vector<Points> outlines;
+  list.for_each([&](const std::int32_t* xy, std::size_t count) {
+    Points& points = outlines.emplace_back();
+    for (std::size_t p = 0; p < count; ++p) points.emplace_back(xy[2 * p], xy[2 * p + 1]);
+  });
+  return outlines;
+}
+
+// A scan with the picture: each brush's outline under the kind of entity
+// that holds it, and each brush entity's bounds.
 TEST(BrushLines, AScanDrawsEachBrushUnderItsKind) {
   std::string cube;
   for (const char* line : kCube) cube += std::string(line) + "\n";
@@ -140,10 +151,10 @@ TEST(BrushLines, AScanDrawsEachBrushUnderItsKind) {
   store.log.draws_outlines = true;
   MemorySource source{map.data(), map.size()};
   ASSERT_TRUE(scan_map(read_memory_source, &source, store));
-  const std::string square = "M0 0L64 0L64 -64L0 -64Z";
-  EXPECT_EQ(store.log.outlines[kWorldOutline].joined(), square);
-  EXPECT_EQ(store.log.outlines[kFuncOutline].joined(), square);
-  EXPECT_EQ(store.log.outlines[kTriggerOutline].joined(), square + square);
+  const Points square = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+  EXPECT_EQ(outlines_of(store.log.outlines[kWorldOutline]), std::vector<Points>({square}));
+  EXPECT_EQ(outlines_of(store.log.outlines[kFuncOutline]), std::vector<Points>({square}));
+  EXPECT_EQ(outlines_of(store.log.outlines[kTriggerOutline]), std::vector<Points>({square, square}));
   ASSERT_EQ(store.log.entities.size(), 3u);
   const EntityRecord& secret = store.log.entities.segments().back().back();
   ASSERT_TRUE(secret.has_bounds);
@@ -156,25 +167,6 @@ TEST(BrushLines, AScanDrawsEachBrushUnderItsKind) {
 
 namespace tallymap {
 namespace {
-
-// The points of SVG path data as the scan writes it, y up again.
-std::vector<OutlinePoint> path_points(const std::string& path) {
-  std::vector<OutlinePoint> points;
-  std::size_t i = 0;
-  while (i < path.size()) {
-    if (path[i] != 'M' && path[i] != 'L') {
-      ++i;
-      continue;
-    }
-    ++i;
-    char* end = nullptr;
-    const long x = std::strtol(path.c_str() + i, &end, 10);
-    const long y = std::strtol(end, &end, 10);
-    points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(-y)});
-    i = static_cast<std::size_t>(end - path.c_str());
-  }
-  return points;
-}
 
 TallyStore scan_compiled(const std::string& file) {
   TallyStore store;
@@ -200,14 +192,15 @@ TEST(CompiledOutlines, StayWithinTheirBrushes) {
                                                          {{{64, 64, 0}, {96, 80, 64}}}};
   for (const testing::CompiledKind& kind : {testing::kCompiledKinds[0], testing::kCompiledKinds[1]}) {
     TallyStore store = scan_compiled(testing::compiled_map_with_boxes(kind, lump + '\0', models));
-    const std::string world = store.log.outlines[kWorldOutline].joined(), door = store.log.outlines[kFuncOutline].joined();
-    EXPECT_EQ(std::count(world.begin(), world.end(), 'Z'), 12) << kind.title;
-    EXPECT_EQ(std::count(door.begin(), door.end(), 'Z'), 6) << kind.title;
-    for (const OutlinePoint& p : path_points(world)) {
-      EXPECT_TRUE(p.x >= 0 && p.x <= 256 && p.y >= 0 && p.y <= 256) << kind.title << ' ' << p.x << ' ' << p.y;
+    const std::vector<Points> world = outlines_of(store.log.outlines[kWorldOutline]);
+    const std::vector<Points> door = outlines_of(store.log.outlines[kFuncOutline]);
+    EXPECT_EQ(world.size(), 12u) << kind.title;
+    EXPECT_EQ(door.size(), 6u) << kind.title;
+    for (const Points& face : world) {
+      for (const auto& [x, y] : face) EXPECT_TRUE(x >= 0 && x <= 256 && y >= 0 && y <= 256) << kind.title << ' ' << x << ' ' << y;
     }
-    for (const OutlinePoint& p : path_points(door)) {
-      EXPECT_TRUE(p.x >= 64 && p.x <= 96 && p.y >= 64 && p.y <= 80) << kind.title << ' ' << p.x << ' ' << p.y;
+    for (const Points& face : door) {
+      for (const auto& [x, y] : face) EXPECT_TRUE(x >= 64 && x <= 96 && y >= 64 && y <= 80) << kind.title << ' ' << x << ' ' << y;
     }
     const EntityRecord& record = store.log.entities.segments().back().back();
     ASSERT_TRUE(record.has_bounds) << kind.title;
