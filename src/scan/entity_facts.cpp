@@ -41,7 +41,7 @@ void note_opening(ScanState& state, const MapLine& line, std::size_t brace) {
   }
 }
 
-void note_line_facts(ScanState& state, const MapLine& line) {
+void note_line_facts(ScanState& state, const MapLine& line, LineKeys& keys) {
   const char* text = line.text;
   const std::size_t size = line.size;
   PendingEntity& pending = state.pending;
@@ -76,15 +76,15 @@ void note_line_facts(ScanState& state, const MapLine& line) {
   // Keys stand in an entity, not in its brushes, each on a line of its own
   // that opens with the key's quote.
   if (state.depth != 1) return;
-  std::size_t open = 0;
-  while (open < size && (text[open] == ' ' || text[open] == '\t')) ++open;
-  if (open >= size || text[open] != '"') return;
+  const LineKey* line_key = keys.key_line();
+  if (line_key == nullptr) return;
+  const std::size_t open = line_key->open;
   if (line.continues) {
     state.in_long_line = true;
     state.long_line_at = position_of(*state.stream, line.offset);
     state.long_line_length = size;
   }
-  const std::size_t key_end = next_quote(text, open + 1, size);
+  const std::size_t key_end = line_key->key_end;
   const std::string_view key(text + open + 1, key_end - open - 1);
   const TextPosition at = position_of(*state.stream, line.offset + open);
   // A duplicate tells where the key was given last before. It is the
@@ -106,8 +106,8 @@ void note_line_facts(ScanState& state, const MapLine& line) {
     pending.keys_of_continued.push_back({KeyFactKind::kDuplicateKey, at, std::string(key.substr(0, kFactKeyBytes)), 0, {}});
   }
 
-  const std::size_t value_quote = key_end < size ? next_quote(text, key_end + 1, size) : size;
-  const std::size_t value_begin = value_quote < size ? value_quote + 1 : size;
+  const std::size_t value_quote = line_key->value_quote;
+  const std::size_t value_begin = line_key->value_from;
   const std::size_t value_end = next_quote(text, value_begin, size);
   const std::string_view value(text + value_begin, value_end - value_begin);
   if (value_end == size && value_quote < size && line.continues) {

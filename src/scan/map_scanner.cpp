@@ -107,17 +107,11 @@ std::size_t copy_value(const char* text, std::size_t size, std::size_t from, cha
 }
 
 
-KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits) {
-  // The key is the text between the line's first two double quotes; what
-  // stands before the first one is an indent. QuArK indents key lines with
-  // a TAB, Qoole pads the key into a column ("spawnflags"     "256"), and
-  // the value begins after the first quote that follows the key, wherever
-  // that stands.
+KeyLine decide_key_test(const char* text, LineKeys& keys, std::uint32_t key_bits) {
+  // Whatever stands before the key's quote is taken for an indent.
   if (key_bits == 0) return {};
-  std::size_t open = next_quote(text, 0, size);
-  std::size_t key_begin = open < size ? open + 1 : size;
-  std::size_t key_end = next_quote(text, key_begin, size);
-  bool closed = key_end < size;
+  const LineKey& key = keys.first_quotes();
+  const std::size_t key_begin = key.open + 1;
   KeyLine decision;
   // The lowest set bit is the earliest test in table order whose text the
   // line holds: the tests are tried in that order, and the first that
@@ -126,11 +120,11 @@ KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bi
     const int index = __builtin_ctz(key_bits);
     const KeyTest& test = kKeyTests[index];
     if (test.place == KeyPlace::kWholeKey) {
-      if (!closed || key_end - key_begin != test.length || std::memcmp(text + key_begin, test.text, test.length) != 0) {
+      if (!key.closed || key.key_end - key_begin != test.length ||
+          std::memcmp(text + key_begin, test.text, test.length) != 0) {
         continue;
       }
-      std::size_t quote = next_quote(text, key_end + 1, size);
-      decision.value_from = quote < size ? quote + 1 : size;
+      decision.value_from = key.value_from;
     }
     decision.action = static_cast<KeyAction>(index);
     return decision;
@@ -288,17 +282,16 @@ bool key_line_does_nothing(const char* text, std::size_t size, std::size_t key_e
 // double quotes, the first of them at the line's start after its indent,
 // and the value begins after the next quote, as for the property keys. A
 // number key without a number reads 0, as the engines parse one.
-void take_entity_key(ScanState& state, const MapLine& line) {
+void take_entity_key(ScanState& state, const MapLine& line, LineKeys& keys) {
   const char* text = line.text;
   const std::size_t size = line.size;
   // Key lines begin with their quote, after any indent; a brush face's
   // plane begins with "(", and the line is left at its first bytes.
-  std::size_t open = 0;
-  while (open < size && (text[open] == ' ' || text[open] == '\t')) ++open;
-  if (open >= size || text[open] != '"') return;
+  const LineKey* key = keys.key_line();
+  if (key == nullptr || !key->closed) return;
+  const std::size_t open = key->open;
   const std::size_t key_begin = open + 1;
-  const std::size_t key_end = next_quote(text, key_begin, size);
-  if (key_end >= size) return;
+  const std::size_t key_end = key->key_end;
   const std::size_t length = key_end - key_begin;
   // Most key lines are none of these ("classname", "origin"): their length
   // and first byte send them on at once.
@@ -306,8 +299,7 @@ void take_entity_key(ScanState& state, const MapLine& line) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const int k = __builtin_ctz(candidates);
     if (std::memcmp(kEntityKeys[k].text, text + key_begin, length) != 0) continue;
-    const std::size_t quote = next_quote(text, key_end + 1, size);
-    const std::size_t from = quote < size ? quote + 1 : size;
+    const std::size_t from = key->value_from;
     PendingEntity& pending = state.pending;
     if (k < kNumberKeyCount) {
       std::int32_t value = 0;
@@ -359,7 +351,7 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
 
 // Classification and the key tests, for a line that may hold their texts.
 // Kept out of line: most lines of a map are brush faces that never get here.
-[[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line) {
+[[gnu::noinline]] void classify_and_test_keys(ScanState& state, const MapLine& line, LineKeys& keys) {
   const char* text = line.text;
   const std::size_t size = line.size;
   if (read_plain_origin(state, text, size)) return;
@@ -384,13 +376,13 @@ bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
   constexpr std::uint32_t kClassnameKey = 1u << kTakeClassname;
   if ((match.keys & kClassnameKey) != 0) {
     // The key whole, and the last one of an entity counts, as engines read it.
-    const KeyLine classname = decide_key_test(text, size, kClassnameKey);
+    const KeyLine classname = decide_key_test(text, keys, kClassnameKey);
     if (classname.action == kTakeClassname) {
       pending.classname_size = copy_value(text, size, classname.value_from, pending.classname);
       pending.has_classname = true;
     }
   }
-  const KeyLine key = decide_key_test(text, size, match.keys & ~kClassnameKey);
+  const KeyLine key = decide_key_test(text, keys, match.keys & ~kClassnameKey);
   switch (key.action) {
     case kReadOrigin: {
       std::int32_t* const xyz[] = {&pending.origin.x, &pending.origin.y, &pending.origin.z};
@@ -445,12 +437,13 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
   if (line.offset == 0 && state.chunk == nullptr) take_editor_game(line, store);
+  LineKeys keys(line);
   // The rest of a long world value's line is read as a line of its own too,
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
   // The checks look at key lines and at the pieces of a long one.
   if (state.stream != nullptr && (state.depth == 1 || state.in_long_line || line.continues)) {
-    note_line_facts(state, line);
+    note_line_facts(state, line, keys);
   }
   if (state.draws && state.depth == 2) note_brush_line(state, line);
   std::size_t brace = block_brace(text, size);
@@ -468,8 +461,8 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
     state.depth = wrapping_decrement(state.depth);  // once per line, however many braces
   }
   if (state.depth == 0) commit_at_top(state, store, closes_entity);
-  take_entity_key(state, line);
-  if (line.may_match) classify_and_test_keys(state, line);
+  take_entity_key(state, line, keys);
+  if (line.may_match) classify_and_test_keys(state, line, keys);
 }
 
 // A line that is a brace alone, as scan_line takes it where no line is

@@ -11,6 +11,7 @@
 #include "read/map_stream.h"
 #include "scan/brush_outline.h"
 #include "scan/class_key_tables.h"
+#include "scan/line_key.h"
 #include "tally/scanned_entity.h"
 #include "tally/tally_store.h"
 
@@ -127,7 +128,7 @@ struct KeyLine {
   KeyAction action = kKeyActionCount;
   std::size_t value_from = 0;
 };
-KeyLine decide_key_test(const char* text, std::size_t size, std::uint32_t key_bits);
+KeyLine decide_key_test(const char* text, LineKeys& keys, std::uint32_t key_bits);
 
 // Copies the text value that begins at `from`, up to the next double quote
 // or the line's end, into a kWorldValueBytes buffer, replacing it whole:
@@ -152,7 +153,7 @@ void commit_entity(PendingEntity& pending, const WorldInfo& world, TallyStore& s
 // entities: an opening line's brace, once the depth is that inside it, and
 // a line's facts.
 void note_opening(ScanState& state, const MapLine& line, std::size_t brace);
-void note_line_facts(ScanState& state, const MapLine& line);
+void note_line_facts(ScanState& state, const MapLine& line, LineKeys& keys);
 // With the picture: a line of the brush being read, and the brush's end.
 void note_brush_line(ScanState& state, const MapLine& line);
 void finish_brush(ScanState& state);

@@ -135,7 +135,11 @@ TEST_P(KeyLineTest, DecidesTheActionAndFindsTheValue) {
   PaddedLine line(c.line);
   LineMatch match;
   match_line(line.text(), line.size(), match);
-  KeyLine key = decide_key_test(line.text(), line.size(), match.keys);
+  MapLine map_line;
+  map_line.text = line.text();
+  map_line.size = line.size();
+  LineKeys keys(map_line);
+  KeyLine key = decide_key_test(line.text(), keys, match.keys);
   EXPECT_EQ(key.action, c.action);
   std::string value;
   if (key.action == kReadOrigin || key.action == kReadSpawnflags) {
