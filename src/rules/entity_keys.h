@@ -1,7 +1,8 @@
-// The keys of an entity that some game's rules read beside its classname
-// and spawnflags, and what the scanner keeps of each. Written once: the
-// scanner's key lookup, the entity's store of values and the rules are all
-// made from this list.
+// The keys of an entity that the scan reads by name beside its classname,
+// spawnflags and origin: those that some game's rules read, and those the
+// entity's record alone keeps, for the checks and the picture. Written
+// once: the scanner's key lookup, the entity's store of values and the
+// rules are all made from this list.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ enum class EntityKeyKind {
   kTarget,  // a key that names another entity's name, which it uses
   kKillTarget,  // a key that names another entity's name, which it removes
   kText,    // kept as text
+  kRecord,  // read for the entity's record alone (tally/entity_records.h), never part of its kind
 };
 
 #define TALLYMAP_ENTITY_KEYS(KEY)                                                                   \
@@ -50,7 +52,11 @@ enum class EntityKeyKind {
   KEY(kKillTarget2Key, "killtarget2", kKillTarget)                                                  \
   /* TrenchBroom's worldspawn keys: the mod folders and the entity definitions of the map */       \
   KEY(kTbModKey, "_tb_mod", kText)                                                                  \
-  KEY(kTbDefKey, "_tb_def", kText)
+  KEY(kTbDefKey, "_tb_def", kText)                                                                  \
+  /* A compiled map's brush entity names its brushes' model, "*1" (Quake's bspfile.h dmodel_t) */   \
+  KEY(kModelKey, "model", kRecord)                                                                  \
+  /* The way a thing faces, which the picture shows */                                             \
+  KEY(kAngleKey, "angle", kRecord)
 
 #define TALLYMAP_ENTITY_KEY_NAME(name, text, kind) name,
 enum EntityKey { TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_NAME) kEntityKeyCount };
@@ -72,6 +78,13 @@ constexpr unsigned kNumberKeyBits = (1u << kNumberKeyCount) - 1;
 static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
                   kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
               "the number keys first");
+// The keys that the rules read come before the record's, so that an
+// entity's kind holds those alone.
+constexpr int kRuleKeyCount = kModelKey;
+constexpr unsigned kRuleKeyBits = (1u << kRuleKeyCount) - 1;
+static_assert(kEntityKeys[kRuleKeyCount - 1].kind != EntityKeyKind::kRecord &&
+                  kEntityKeys[kEntityKeyCount - 1].kind == EntityKeyKind::kRecord,
+              "the record's keys last");
 
 // The keys that an entity gives, a bit each (a number key by any line, a
 // text key by a value that is not empty, as QuakeC's string tests read

@@ -117,20 +117,26 @@ void note_line_facts(ScanState& state, const MapLine& line, LineKeys& keys) {
   } else {
     finish_value(pending, at, key, value.size());
   }
-  // A compiled map gives a brush entity its compiled brushes by number.
-  if (key == "model" && !value.empty() && value[0] == '*') {
-    pending.brush_model = true;
-    std::int32_t number = -1;
-    std::int32_t* const target[] = {&number};
-    pending.model = read_numbers(value.data() + 1, value.size() - 1, 0, target, 1) == 1 ? number : -1;
-  }
-  if (key == "angle") {
-    std::int32_t* const target[] = {&pending.angle};
-    pending.has_angle = read_numbers(value.data(), value.size(), 0, target, 1) == 1;
+  std::uint32_t record_keys = entity_key_candidates(text, open + 1, key_end) & ~kRuleKeyBits;
+  for (; record_keys != 0; record_keys &= record_keys - 1) {
+    const auto k = static_cast<EntityKey>(__builtin_ctz(record_keys));
+    if (key != std::string_view(kEntityKeys[k].text, kEntityKeys[k].length)) continue;
+    if (k == kModelKey && !value.empty() && value[0] == '*') {
+      // A compiled map gives a brush entity its compiled brushes by number.
+      pending.brush_model = true;
+      std::int32_t number = -1;
+      std::int32_t* const target[] = {&number};
+      pending.model = read_numbers(value.data() + 1, value.size() - 1, 0, target, 1) == 1 ? number : -1;
+    } else if (k == kAngleKey) {
+      std::int32_t* const target[] = {&pending.angle};
+      pending.has_angle = read_numbers(value.data(), value.size(), 0, target, 1) == 1;
+    }
   }
   // Any key whose name holds "target", but the names themselves, may name
   // an entity: the games' own target keys and a mod's others.
-  if (key.find("target") != std::string_view::npos && key.compare(0, 10, "targetname") != 0) {
+  constexpr std::string_view kTargetText(kEntityKeys[kTargetKey].text, kEntityKeys[kTargetKey].length);
+  constexpr std::string_view kNameText(kEntityKeys[kTargetnameKey].text, kEntityKeys[kTargetnameKey].length);
+  if (key.find(kTargetText) != std::string_view::npos && key.compare(0, kNameText.size(), kNameText) != 0) {
     pending.target_values.push_back(text_hash(value));
   }
 }

@@ -148,7 +148,7 @@ PendingEntity continued(const PendingEntity& before, const PendingEntity& seen, 
     std::memcpy(entity.classname, before.classname, sizeof entity.classname);
   }
   // The rule keys that the chunk's lines gave replace those before it.
-  for (int k = 0; k < kEntityKeyCount; ++k) {
+  for (int k = 0; k < kRuleKeyCount; ++k) {
     const unsigned bit = 1u << k;
     if (keys_set & bit) continue;
     if (k < kNumberKeyCount) {

@@ -243,9 +243,9 @@ void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
   }
 }
 
-// The keys that games' rules read, as bits of their EntityKey: those of
-// each length, and those that begin with each byte. A key line's length
-// and first byte leave one candidate at most, mostly none.
+// The keys of kEntityKeys, as bits of their EntityKey: those of each
+// length, and those that begin with each byte. A key line's length and
+// first byte leave one candidate at most, mostly none.
 constexpr std::size_t kLongestKeyLooked = 31;
 struct KeyCandidates {
   std::uint32_t of_length[kLongestKeyLooked + 1] = {};
@@ -262,19 +262,22 @@ constexpr KeyCandidates make_key_candidates() {
 constexpr KeyCandidates kKeyCandidates = make_key_candidates();
 static_assert(kEntityKeyCount <= 32, "a bit for each key");
 
-// The keys of kEntityKeys that text[key_begin, key_end) may be, as bits.
+}  // namespace
+
 std::uint32_t entity_key_candidates(const char* text, std::size_t key_begin, std::size_t key_end) {
   const std::size_t length = key_end - key_begin;
   if (length > kLongestKeyLooked) return 0;
   return kKeyCandidates.of_length[length] & kKeyCandidates.of_first[static_cast<unsigned char>(text[key_begin])];
 }
 
+namespace {
+
 // Whether a line that opens with its key's quote, which the quote at
 // key_end closes, does nothing inside an entity or right after one closed,
 // given that it holds no filter pair (so no class or key test text): its
 // key is none that a game's rules read.
 bool key_line_does_nothing(const char* text, std::size_t size, std::size_t key_end) {
-  return key_end >= size || entity_key_candidates(text, 1, key_end) == 0;
+  return key_end >= size || (entity_key_candidates(text, 1, key_end) & kRuleKeyBits) == 0;
 }
 
 // A key that a game's rules read (rules/entity_keys.h): its value replaces
@@ -295,7 +298,7 @@ void take_entity_key(ScanState& state, const MapLine& line, LineKeys& keys) {
   const std::size_t length = key_end - key_begin;
   // Most key lines are none of these ("classname", "origin"): their length
   // and first byte send them on at once.
-  std::uint32_t candidates = entity_key_candidates(text, key_begin, key_end);
+  std::uint32_t candidates = entity_key_candidates(text, key_begin, key_end) & kRuleKeyBits;
   for (; candidates != 0; candidates &= candidates - 1) {
     const int k = __builtin_ctz(candidates);
     if (std::memcmp(kEntityKeys[k].text, text + key_begin, length) != 0) continue;
@@ -328,15 +331,30 @@ void take_own_origin(ScanState& state, const char* text, std::size_t size, std::
   state.pending.own_origin = read_engine_vector(text, size, from);
 }
 
-// An origin line of numbers alone, as editors write one: "origin" "x y z".
-// Its only letters are the key's, which hold no class pattern and no other
-// key's text (line_matcher_test checks that against the matcher), so the
-// line goes the short way to its numbers, past the matcher.
-constexpr char kPlainOriginStart[] = "\"origin\" \"";
+// An origin line of numbers alone, as editors write one: "origin" "x y z",
+// its start made from the origin test's key. Its only letters are the
+// key's, which hold no class pattern and no other key's text
+// (line_matcher_test checks that against the matcher), so the line goes
+// the short way to its numbers, past the matcher.
+constexpr std::size_t kPlainOriginBytes = kKeyTests[kReadOrigin].length + 4;
+struct PlainOriginStart {
+  char text[kPlainOriginBytes] = {};
+};
+constexpr PlainOriginStart plain_origin_start() {
+  PlainOriginStart start;
+  const KeyTest& origin = kKeyTests[kReadOrigin];
+  start.text[0] = '"';
+  for (std::size_t i = 0; i < origin.length; ++i) start.text[i + 1] = origin.text[i];
+  start.text[origin.length + 1] = '"';
+  start.text[origin.length + 2] = ' ';
+  start.text[origin.length + 3] = '"';
+  return start;
+}
+constexpr PlainOriginStart kPlainOriginStart = plain_origin_start();
 
 bool read_plain_origin(ScanState& state, const char* text, std::size_t size) {
-  constexpr std::size_t kStart = sizeof kPlainOriginStart - 1;
-  if (size <= kStart || text[size - 1] != '"' || std::memcmp(text, kPlainOriginStart, kStart) != 0) return false;
+  constexpr std::size_t kStart = kPlainOriginBytes;
+  if (size <= kStart || text[size - 1] != '"' || std::memcmp(text, kPlainOriginStart.text, kStart) != 0) return false;
   for (std::size_t i = kStart; i + 1 < size; ++i) {
     char c = text[i];
     if ((c < '0' || c > '9') && c != ' ' && c != '-' && c != '+') return false;

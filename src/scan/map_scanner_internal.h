@@ -128,6 +128,10 @@ struct KeyLine {
   KeyAction action = kKeyActionCount;
   std::size_t value_from = 0;
 };
+// The keys of kEntityKeys that text[key_begin, key_end) may be, as bits
+// of their EntityKey: each is the key when its text is the same.
+std::uint32_t entity_key_candidates(const char* text, std::size_t key_begin, std::size_t key_end);
+
 KeyLine decide_key_test(const char* text, LineKeys& keys, std::uint32_t key_bits);
 
 // Copies the text value that begins at `from`, up to the next double quote

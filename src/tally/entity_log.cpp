@@ -44,7 +44,7 @@ void add_entity(EntityLog& log, ScannedEntity& entity) {
   record.origin = entity.own_origin;
   record.brushes = entity.brushes;
   record.brush_model = entity.brush_model;
-  for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+  for (int k = kNumberKeyCount; k < kRuleKeyCount; ++k) {
     const auto key = static_cast<EntityKey>(k);
     const EntityKeyKind kind = kEntityKeys[k].kind;
     if (kind != EntityKeyKind::kName && kind != EntityKeyKind::kTarget && kind != EntityKeyKind::kKillTarget) continue;

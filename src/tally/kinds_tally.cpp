@@ -74,7 +74,7 @@ void add_entity(KindsTally& kinds, const ScannedEntity& entity) {
   auto entry = kinds.kinds.find(view);
   if (entry == kinds.kinds.end()) entry = kinds.kinds.emplace(EntityKind{std::string(classname), entity.spawnflags, entity.numbers}, 0).first;
   ++entry->second;
-  for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+  for (int k = kNumberKeyCount; k < kRuleKeyCount; ++k) {
     const auto key = static_cast<EntityKey>(k);
     if (kEntityKeys[k].kind != EntityKeyKind::kTarget || entity.text(key).empty()) continue;
     auto named = kinds.targeters.find(entity.text(key));
@@ -85,7 +85,7 @@ void add_entity(KindsTally& kinds, const ScannedEntity& entity) {
   }
   if (needs_names(classname, entity.spawnflags)) {
     NamedMonster monster{entry->first, {}};
-    for (int k = kNumberKeyCount; k < kEntityKeyCount; ++k) {
+    for (int k = kNumberKeyCount; k < kRuleKeyCount; ++k) {
       const auto key = static_cast<EntityKey>(k);
       if (kEntityKeys[k].kind == EntityKeyKind::kName && !entity.text(key).empty()) monster.names.emplace_back(entity.text(key));
     }

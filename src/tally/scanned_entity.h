@@ -45,8 +45,8 @@ struct ScannedEntity {
   char classname[kWorldValueBytes] = {};
   EntityNumbers numbers;
   unsigned texts_given = 0;  // a bit for each key, at its EntityKey
-  std::size_t text_sizes[kEntityKeyCount - kNumberKeyCount] = {};
-  char texts[kEntityKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
+  std::size_t text_sizes[kRuleKeyCount - kNumberKeyCount] = {};
+  char texts[kRuleKeyCount - kNumberKeyCount][kWorldValueBytes] = {};
 
   // For the entity log (the checks and the picture), when the run keeps
   // it. Its own origin, as the engines read its last origin line; where it
@@ -60,7 +60,7 @@ struct ScannedEntity {
   TextPosition opened_at;
   std::uint32_t brushes = 0;
   bool brush_model = false;
-  TextPosition text_at[kEntityKeyCount - kNumberKeyCount] = {};
+  TextPosition text_at[kRuleKeyCount - kNumberKeyCount] = {};
   std::vector<KeyFact> facts;
   std::vector<std::uint64_t> target_values;
   std::int32_t model = -1;

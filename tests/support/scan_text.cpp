@@ -76,7 +76,7 @@ namespace {
 std::string kind_text(const EntityKind& kind) {
   std::ostringstream out;
   out << kind.classname << '/' << kind.spawnflags;
-  for (int k = 0; k < kEntityKeyCount; ++k) {
+  for (int k = 0; k < kRuleKeyCount; ++k) {
     if (!kind.numbers.has(static_cast<EntityKey>(k))) continue;
     out << '/' << kEntityKeys[k].text;
     if (k < kNumberKeyCount) out << '=' << kind.numbers.values[k];
