@@ -35,7 +35,7 @@ constexpr int kRunOutputFiles = 1;
 // each would otherwise hold every list in flight. The allowance is some
 // 20,000 spawn points at their widest, far more than a map made for play
 // holds; the tickets and the budget were chosen on 16 maps of a million
-// each (README, Speed).
+// each (bench/NOTES.md).
 constexpr BudgetLimits kSpawnLimits{std::size_t{256} << 10, 8, std::size_t{40} << 20};
 // Threads that handle maps besides the scanning ones: a map whose report
 // waits on the disk holds no scanning slot, and another map is scanned

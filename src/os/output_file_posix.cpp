@@ -294,7 +294,7 @@ Done probe_output(const std::string& name, const std::vector<KeptOff>& kept_off,
 // an interruption, a kill or a power cut before that leaves nothing. And
 // its sync writes only the file: ext4 syncs the folder as well for a file
 // that was created with a name, which made each sync of a run over many
-// maps wait on the other maps' creates and renames (README, Speed).
+// maps wait on the other maps' creates and renames (bench/NOTES.md).
 std::atomic<bool> g_unnamed_files{true};
 
 bool unnamed_files_work() {

@@ -10,9 +10,9 @@
 
 namespace tallymap {
 
-// How many reports are synced at once, however many threads write them:
-// the most from which the file system measured still gains (README,
-// Speed). A thread whose sync would be one more waits for one to end.
+// How many reports are synced at once, however many threads write them,
+// past which the file system gained nothing measurable (bench/NOTES.md).
+// A thread whose sync would be one more waits for one to end.
 constexpr int kSyncsAtOnce = 12;
 
 std::unique_ptr<Sink> make_report_sink();

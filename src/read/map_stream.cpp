@@ -69,9 +69,8 @@ void count_lines_to(MapStream& s, std::uint64_t offset) {
 
 // Blocks read ahead of the scan, in whole: the reading thread waits when
 // they are all read and not yet taken, and is woken when half of them are
-// (MadeAhead). With eight, 2 MiB, the half still to scan outlasts the
-// waking of a thread on a machine that shares its cores; with four the
-// scan waited for the reading at times.
+// (MadeAhead): enough that the half still to scan outlasts the waking of
+// a thread on a machine that shares its cores (bench/NOTES.md).
 constexpr std::size_t kBlocksReadAhead = 8;
 
 // Sizes `block` for block_bytes of input. Its bytes are always initialised,

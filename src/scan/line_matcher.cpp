@@ -21,8 +21,8 @@ constexpr int kKeyNeedle = -1;               // Needle::category of a key test t
 // of uncounted entities ("message" is found by its "sa", "classname", for
 // the exact class counts, by its "sn"). Texture names are full of "_" after a letter
 // (floor_green_c, wall_brown_a, trim_soft), so pairs such as "r_" or "m_"
-// would send many brush faces to the matcher; these send few (the
-// README's Speed section has the figures). Written as buckets of
+// would send many brush faces to the matcher; these send few (the figures
+// are in bench/NOTES.md). Written as buckets of
 // first bytes times second bytes ("sa" with "se", "ds" with "dt"), eight at
 // most, so that the vector markers look them up by nibbles. Each text is
 // looked for where the first of these pairs that it holds stands.
@@ -75,8 +75,7 @@ static_assert(kMaxProbe < static_cast<int>(kScanPadding));
 // p, with byte b at p + probe[k], names the needles of bucket (k, b), which
 // may start at p - pair_offset. A needle too short to reach the probe
 // stands in every bucket of its pair. The probe keeps apart the needles of
-// key lines that share a pair, such as a spawn point's (the README's Speed
-// section).
+// key lines that share a pair, such as a spawn point's (bench/NOTES.md).
 struct Matcher {
   Needle needles[kMaxNeedles];
   int probe[kFilterPairCount];

@@ -12,7 +12,7 @@
 namespace tallymap {
 
 // Below this size a map is scanned on one thread: starting threads and
-// folding costs more than it saves (the README's Speed section shows it).
+// folding costs more than it saves (bench/NOTES.md).
 constexpr std::uint64_t kThreadedScanBytes = std::uint64_t{2} << 20;
 
 // Scans bytes [0, size) of `file`, map text read with `read_at`, on up to
