@@ -16,6 +16,7 @@
 #include "support/compiled_map.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/small_maps.h"
 #include "support/tool.h"
 
 namespace tallymap {
@@ -28,7 +29,7 @@ using testing::run_program;
 using testing::ScratchDir;
 using testing::write_file;
 
-std::string entity(const std::string& keys) { return "{\n" + keys + "}\n"; }
+using testing::entity;
 const std::string kWorld = entity("\"classname\" \"worldspawn\"\n");
 
 // The nine modes' counts of the base game from its four report columns:

@@ -173,8 +173,7 @@ class LinkTest : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(LinkTest, ReplacesTheTargetOrRefuses) {
   const LinkCase& c = GetParam();
   if (c.posix_only && testing::kOnWindows) GTEST_SKIP() << "symbolic links, devices and modes are POSIX's";
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
+  testing::FaultFolder dir;
   c.setup(dir);
 
   auto result = run_program(kBinary, {"fault"}, dir.path());
@@ -249,8 +248,7 @@ INSTANTIATE_TEST_SUITE_P(RunMaps, RunMapsTest, ::testing::ValuesIn(kRunMapsCases
 // on it: what was checked must be what is written, so the map never loses
 // a byte. A FIFO is a node that is written in place, as a device is.
 TEST(Race, ANameSwappedWhileTheReportOpensNeverReachesTheMap) {
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
+  testing::FaultFolder dir;
   std::string fifo = dir / "fault.lev", link = dir / "swap";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("fault.map", link);
@@ -500,8 +498,7 @@ class ShellTest : public ::testing::TestWithParam<ShellCase> {};
 
 TEST_P(ShellTest, EndsAsItShould) {
   const ShellCase& c = GetParam();
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
+  testing::FaultFolder dir;
   if (c.setup != nullptr) c.setup(dir);
   if (std::string(TALLYMAP_RUNNER) != "") GTEST_SKIP() << "the shell is the host's: these run in the native build";
   ::setenv("T", kBinary.c_str(), 1);
@@ -516,9 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, ShellTest, ::testing::ValuesIn(kShellCases),
 
 TEST(Owner, TheReplacementKeepsOwnerAndGroup) {
   if (!testing::running_as_root()) GTEST_SKIP() << "only root can give a report to another user";
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
-  write_file(dir / "fault.lev", kOldReport);
+  testing::FaultFolder dir(true);
   ASSERT_EQ(::chown((dir / "fault.lev").c_str(), 65534, 65534), 0);
   ::chmod((dir / "fault.lev").c_str(), 0600);
   auto result = run_program(kBinary, {"fault"}, dir.path());
@@ -564,8 +559,7 @@ TEST(Links, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
   // The kernel's rule for /tmp: a link there is followed only when it is
   // the follower's or the folder owner's. Root makes the three owners.
   if (!testing::running_as_root()) GTEST_SKIP() << "needs root to make a link of another user's";
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
+  testing::FaultFolder dir;
   write_file(dir / "victim.txt", "mine\n");
   testing::make_dir(dir / "sticky");
   ASSERT_EQ(::chmod((dir / "sticky").c_str(), 01777), 0);
@@ -600,8 +594,7 @@ TEST(Names, ControlBytesAreShownAsQuestionMarks) {
 
 TEST(Lookup, AnUnreadableSpellingIsThatMapsError) {
   if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
-  ScratchDir dir;
-  write_file(dir / "fault.map", kMiniMap);
+  testing::FaultFolder dir;
   write_file(dir / "FAULT.MAP", testing::map_from("FAULT.MAP"));
   fs::permissions(dir / "fault.map", fs::perms::none);
   auto result = run_program(kBinary, {"fault"}, dir.path());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/files.h"
+
 namespace tallymap::testing {
 
 // The tool under test; its path comes from the build (TALLYMAP_BINARY).
@@ -19,6 +21,17 @@ inline std::string map_from(const std::string& path) {
 
 // A report the tool did not write, to see that it stays as it was.
 inline constexpr char kOldReport[] = "an earlier report\r\n\f";
+
+// The start of the safety and fault cases: a scratch folder holding the
+// smallest map as fault.map and, when asked, a report the tool did not
+// write beside it as fault.lev.
+class FaultFolder : public ScratchDir {
+ public:
+  explicit FaultFolder(bool with_old_report = false) {
+    write_file(*this / "fault.map", kMiniMap);
+    if (with_old_report) write_file(*this / "fault.lev", kOldReport);
+  }
+};
 
 // An empty line and the banner: the start of every console.
 inline const std::string kBannerLines = "\nMARVOLAN'S STATISTICS\n";

@@ -15,6 +15,7 @@
 #include "scan/map_scanner.h"
 #include "support/cases.h"
 #include "support/scan_text.h"
+#include "support/small_maps.h"
 
 namespace tallymap {
 namespace {
@@ -29,10 +30,8 @@ constexpr Nine kNowhere = {0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr Nine kSinglePlayer = {1, 1, 1, 1, 0, 0, 0, 0, 0};
 constexpr Nine kCoop = {0, 0, 0, 0, 1, 1, 1, 1, 0};
 
-std::string entity(const std::string& keys) { return "{\n" + keys + "}\n"; }
-std::string with_class(const std::string& classname, const std::string& keys = "") {
-  return entity("\"classname\" \"" + classname + "\"\n" + keys);
-}
+using testing::entity;
+using testing::with_class;
 std::string flags(int spawnflags) { return "\"spawnflags\" \"" + std::to_string(spawnflags) + "\"\n"; }
 
 Nine nine(const ModeCounts& counts) {

@@ -15,6 +15,7 @@
 #include "scan/map_scanner.h"
 #include "support/cases.h"
 #include "support/compiled_map.h"
+#include "support/small_maps.h"
 
 namespace tallymap {
 namespace {
@@ -46,7 +47,7 @@ CheckOptions only(CheckRule rule) {
 const char kWorld[] = "{\n\"classname\" \"worldspawn\"\n}\n";                   // lines 1-3
 const char kStart[] = "{\n\"classname\" \"info_player_start\"\n}\n";            // lines 4-6
 const char kBrush[] = "{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n}\n";  // three lines
-std::string ent(const std::string& keys) { return "{\n" + keys + "}\n"; }
+using testing::entity;
 
 struct CheckCase {
   const char* title;
@@ -57,230 +58,230 @@ struct CheckCase {
 };
 
 const CheckCase kCheckCases[] = {
-    {"monsters and no start", kNoStart, {}, std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n"),
+    {"monsters and no start", kNoStart, {}, std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n"),
      {"m.map:1:1: error [no-start] the map has monsters but no info_player_start that spawns in single player"}},
     {"a changelevel and no start", kNoStart, {},
-     std::string(kWorld) + ent("\"classname\" \"trigger_changelevel\"\n\"map\" \"e1m2\"\n" + std::string(kBrush)),
+     std::string(kWorld) + entity("\"classname\" \"trigger_changelevel\"\n\"map\" \"e1m2\"\n" + std::string(kBrush)),
      {"m.map:1:1: error [no-start] the map has a trigger_changelevel but no info_player_start that spawns in "
       "single player"}},
     {"a start kept out of every skill", kNoStart, {},
-     std::string(kWorld) + ent("\"classname\" \"info_player_start\"\n\"spawnflags\" \"1792\"\n") +
-         ent("\"classname\" \"monster_ogre\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"info_player_start\"\n\"spawnflags\" \"1792\"\n") +
+         entity("\"classname\" \"monster_ogre\"\n"),
      {"m.map:1:1: error [no-start] the map has monsters but no info_player_start that spawns in single player"}},
     {"near miss: a start kept out of easy alone", kNoStart, {},
-     std::string(kWorld) + ent("\"classname\" \"info_player_start\"\n\"spawnflags\" \"256\"\n") +
-         ent("\"classname\" \"monster_ogre\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"info_player_start\"\n\"spawnflags\" \"256\"\n") +
+         entity("\"classname\" \"monster_ogre\"\n"),
      {}},
     {"near miss: monsters and a start", kNoStart, {},
-     std::string(kWorld) + kStart + ent("\"classname\" \"monster_ogre\"\n"), {}},
+     std::string(kWorld) + kStart + entity("\"classname\" \"monster_ogre\"\n"), {}},
 
     {"two coop starts", kFewCoopStarts, {},
-     std::string(kWorld) + kStart + ent("\"classname\" \"info_player_coop\"\n") +
-         ent("\"classname\" \"info_player_coop\"\n"),
+     std::string(kWorld) + kStart + entity("\"classname\" \"info_player_coop\"\n") +
+         entity("\"classname\" \"info_player_coop\"\n"),
      {"m.map:7:1: warning [few-coop-starts] the map has 2 info_player_coop, fewer than 3"}},
     {"near miss: three coop starts", kFewCoopStarts, {},
-     std::string(kWorld) + kStart + ent("\"classname\" \"info_player_coop\"\n") +
-         ent("\"classname\" \"info_player_coop\"\n") + ent("\"classname\" \"info_player_coop\"\n"),
+     std::string(kWorld) + kStart + entity("\"classname\" \"info_player_coop\"\n") +
+         entity("\"classname\" \"info_player_coop\"\n") + entity("\"classname\" \"info_player_coop\"\n"),
      {}},
     {"one deathmatch start", kFewDeathmatchStarts, {},
-     std::string(kWorld) + ent("\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 0 24\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 0 24\"\n"),
      {"m.map:4:1: warning [few-deathmatch-starts] the map has 1 info_player_deathmatch, fewer than 4"}},
     {"near miss: no deathmatch start at all", kFewDeathmatchStarts, {}, std::string(kWorld) + kStart, {}},
 
     {"kept out of every mode", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"3840\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"3840\"\n"),
      {"m.map:4:1: warning [in-no-mode] monster_ogre spawns in no mode (spawnflags 3840)"}},
     {"Copper: both coop bits, in no mode", kInNoMode, kCopperGame,
-     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"spawnflags\" \"12288\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"item_shells\"\n\"spawnflags\" \"12288\"\n"),
      {"m.map:4:1: warning [in-no-mode] item_shells spawns in no mode (spawnflags 12288)"}},
     // Placed in deathmatch alone, where every monster of the base game
     // removes itself before it counts (ogre.qc:437-441).
     {"a monster kept to deathmatch", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1792\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1792\"\n"),
      {"m.map:4:1: warning [in-no-mode] monster_ogre is placed only in modes where its class removes itself "
       "(spawnflags 1792)"}},
     {"near miss: an item kept to deathmatch", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"spawnflags\" \"1792\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"item_shells\"\n\"spawnflags\" \"1792\"\n"), {}},
     {"near miss: a monster kept to easy", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1536\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"1536\"\n"), {}},
     // A light that nothing switches removes itself in every mode
     // (misc.qc:61-65): its bits keep it nowhere that it would be.
     {"near miss: a class that always removes itself", kInNoMode, {},
-     std::string(kWorld) + ent("\"classname\" \"light\"\n\"spawnflags\" \"1\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"light\"\n\"spawnflags\" \"1\"\n"), {}},
 
-    {"one kill total in every skill", kSameSkills, {}, std::string(kWorld) + kStart + ent("\"classname\" \"monster_dog\"\n"),
+    {"one kill total in every skill", kSameSkills, {}, std::string(kWorld) + kStart + entity("\"classname\" \"monster_dog\"\n"),
      {"m.map:1:1: warning [same-skills] the kill total is 1 in easy, normal and hard alike"}},
     {"near miss: not on easy", kSameSkills, {},
-     std::string(kWorld) + kStart + ent("\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n"), {}},
+     std::string(kWorld) + kStart + entity("\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n"), {}},
     {"near miss: no monster", kSameSkills, {}, std::string(kWorld) + kStart, {}},
 
     {"a target that names nothing", kMissingTarget, {},
-     std::string(kWorld) + ent("\"classname\" \"func_door\"\n\"target\" \"door2\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"func_door\"\n\"target\" \"door2\"\n"),
      {"m.map:6:1: error [missing-target] func_door targets \"door2\", which no entity's targetname is"}},
     {"a killtarget that names nothing", kMissingTarget, {},
-     std::string(kWorld) + ent("\"classname\" \"trigger_once\"\n  \"killtarget\" \"gate\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"trigger_once\"\n  \"killtarget\" \"gate\"\n"),
      {"m.map:6:3: error [missing-target] trigger_once targets \"gate\" by its killtarget, which no entity's "
       "targetname is"}},
     {"progs_dump: target2 is a target", kMissingTarget, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"trigger_once\"\n\"target2\" \"gate\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"trigger_once\"\n\"target2\" \"gate\"\n"),
      {"m.map:6:1: error [missing-target] trigger_once targets \"gate\" by its target2, which no entity's "
       "targetname is"}},
     {"near miss: the base game has no target2", kMissingTarget, {},
-     std::string(kWorld) + ent("\"classname\" \"trigger_once\"\n\"target2\" \"gate\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"trigger_once\"\n\"target2\" \"gate\"\n"), {}},
     {"near miss: progs_dump names by targetname2", kMissingTarget, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"trigger_once\"\n\"target\" \"gate\"\n") +
-         ent("\"classname\" \"func_door\"\n\"targetname2\" \"gate\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"trigger_once\"\n\"target\" \"gate\"\n") +
+         entity("\"classname\" \"func_door\"\n\"targetname2\" \"gate\"\n"),
      {}},
 
     {"a targetname nothing names", kUnusedTargetname, {},
-     std::string(kWorld) + ent("\"classname\" \"func_door\"\n\"targetname\" \"d1\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"func_door\"\n\"targetname\" \"d1\"\n"),
      {"m.map:6:1: warning [unused-targetname] func_door's targetname \"d1\" is named by no key of any entity"}},
     {"near miss: a target names it", kUnusedTargetname, {},
-     std::string(kWorld) + ent("\"classname\" \"func_door\"\n\"targetname\" \"d1\"\n") +
-         ent("\"classname\" \"trigger_once\"\n\"target\" \"d1\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"func_door\"\n\"targetname\" \"d1\"\n") +
+         entity("\"classname\" \"trigger_once\"\n\"target\" \"d1\"\n"),
      {}},
     {"near miss: a mod's own target key names it", kUnusedTargetname, {},
-     std::string(kWorld) + ent("\"classname\" \"path_corner\"\n\"targetname\" \"p1\"\n") +
-         ent("\"classname\" \"path_corner\"\n\"targetback\" \"p1\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"path_corner\"\n\"targetname\" \"p1\"\n") +
+         entity("\"classname\" \"path_corner\"\n\"targetback\" \"p1\"\n"),
      {}},
 
     // Alkaline monsters.qc:155-175: a trigger-spawned monster counts at the
     // start, and only a trigger brings it in.
     {"Alkaline: trigger-spawned with no name", kUnreachableKill, kAlkalineGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_army\"\n\"spawnflags\" \"64\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_army\"\n\"spawnflags\" \"64\"\n"),
      {"m.map:4:1: error [unreachable-kill] monster_army counts toward the kill total from the start, but nothing "
       "targets it: it has no targetname"}},
     // Copper monsters.qc:95-129: counted with a targetname, whether or not
     // anything targets it.
     {"Copper: trigger-spawned and never targeted", kUnreachableKill, kCopperGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"16\"\n\"targetname\" \"amb\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"16\"\n\"targetname\" \"amb\"\n"),
      {"m.map:4:1: error [unreachable-kill] monster_ogre counts toward the kill total from the start, but nothing "
       "targets it"}},
     {"near miss: Alkaline, targeted", kUnreachableKill, kAlkalineGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_army\"\n\"spawnflags\" \"64\"\n\"targetname\" \"a1\"\n") +
-         ent("\"classname\" \"trigger_once\"\n\"target\" \"a1\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_army\"\n\"spawnflags\" \"64\"\n\"targetname\" \"a1\"\n") +
+         entity("\"classname\" \"trigger_once\"\n\"target\" \"a1\"\n"),
      {}},
     {"near miss: progs_dump removes it uncounted", kUnreachableKill, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_army\"\n\"spawnflags\" \"8\"\n\"targetname\" \"a1\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"monster_army\"\n\"spawnflags\" \"8\"\n\"targetname\" \"a1\"\n"), {}},
 
     // Copper's COOPONLY with NOTCOOP keeps an entity out of every mode
     // (subs.qc:128-134).
     {"Copper: coop only and not in coop", kCoopFlags, kCopperGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"),
      {"m.map:4:1: warning [coop-flags] monster_ogre is marked both coop-only and not-in-coop (spawnflags 12288)"}},
     // progs_dump's not in coop with not in single player is deathmatch
     // alone (newflags.qc:119-131), no mistake.
     {"near miss: progs_dump's deathmatch only", kCoopFlags, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
     {"near miss: the base game's bits", kCoopFlags, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n\"spawnflags\" \"12288\"\n"), {}},
 
     // The engine frees an entity whose class has no spawn function
     // (Quakespasm Quake/pr_edict.c, ED_LoadFromFile).
     {"a class a letter off", kUnknownClass, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre_marksmen\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre_marksmen\"\n"),
      {"m.map:4:1: warning [unknown-class] monster_ogre_marksmen is no class of quake: the engine frees it; did you "
       "mean monster_ogre_marksman?"}},
     {"a fork's class, each entity at its line", kUnknownClass, kProgsDumpGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_lguard\"\n") + ent("\"classname\" \"monster_lguard\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_lguard\"\n") + entity("\"classname\" \"monster_lguard\"\n"),
      {"m.map:4:1: warning [unknown-class] monster_lguard is no class of progs_dump: the engine frees it",
       "m.map:7:1: warning [unknown-class] monster_lguard is no class of progs_dump: the engine frees it"}},
     {"a Quake 2 class in the base game", kUnknownClass, kQuakeGame,
-     std::string(kWorld) + ent("\"classname\" \"monster_infantry\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_infantry\"\n"),
      {"m.map:4:1: warning [unknown-class] monster_infantry is no class of quake: the engine frees it"}},
     // ericw-tools' qbsp folds these into the world: no game sees them.
     {"near miss: the compilers' classes", kUnknownClass, {},
-     std::string(kWorld) + ent("\"classname\" \"func_detail\"\n") + ent("\"classname\" \"func_group\"\n") +
-         ent("\"classname\" \"misc_external_map\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"func_detail\"\n") + entity("\"classname\" \"func_group\"\n") +
+         entity("\"classname\" \"misc_external_map\"\n"),
      {}},
     {"near miss: the fork's class in a game that has it", kUnknownClass, kQuake2Game,
-     std::string(kWorld) + ent("\"classname\" \"monster_infantry\"\n"), {}},
+     std::string(kWorld) + entity("\"classname\" \"monster_infantry\"\n"), {}},
 
-    {"no classname", kNoClassname, {}, std::string(kWorld) + ent("\"origin\" \"0 0 0\"\n"),
+    {"no classname", kNoClassname, {}, std::string(kWorld) + entity("\"origin\" \"0 0 0\"\n"),
      {"m.map:4:1: error [no-classname] an entity with no classname"}},
     {"near miss: a classname after the other keys", kNoClassname, {},
-     std::string(kWorld) + ent("\"origin\" \"0 0 0\"\n\"classname\" \"light\"\n"), {}},
+     std::string(kWorld) + entity("\"origin\" \"0 0 0\"\n\"classname\" \"light\"\n"), {}},
 
-    {"a door with no brush", kEmptyBrushEntity, {}, std::string(kWorld) + ent("\"classname\" \"func_door\"\n"),
+    {"a door with no brush", kEmptyBrushEntity, {}, std::string(kWorld) + entity("\"classname\" \"func_door\"\n"),
      {"m.map:4:1: error [empty-brush-entity] func_door holds no brush"}},
     {"near miss: a door with a brush", kEmptyBrushEntity, {},
-     std::string(kWorld) + ent("\"classname\" \"func_door\"\n" + std::string(kBrush)), {}},
+     std::string(kWorld) + entity("\"classname\" \"func_door\"\n" + std::string(kBrush)), {}},
     {"near miss: a point trigger and a group", kEmptyBrushEntity, {},
-     std::string(kWorld) + ent("\"classname\" \"trigger_relay\"\n") +
-         ent("\"classname\" \"func_group\"\n\"_tb_type\" \"_tb_group\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"trigger_relay\"\n") +
+         entity("\"classname\" \"func_group\"\n\"_tb_type\" \"_tb_group\"\n"),
      {}},
 
     {"a monster with a brush", kPointEntityWithBrushes, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_ogre\"\n" + std::string(kBrush)),
+     std::string(kWorld) + entity("\"classname\" \"monster_ogre\"\n" + std::string(kBrush)),
      {"m.map:4:1: error [point-entity-with-brushes] monster_ogre holds 1 brush"}},
     {"near miss: Arcane Dimensions' brush destination", kPointEntityWithBrushes, {},
-     std::string(kWorld) + ent("\"classname\" \"info_teleportinstant_dest\"\n" + std::string(kBrush)), {}},
+     std::string(kWorld) + entity("\"classname\" \"info_teleportinstant_dest\"\n" + std::string(kBrush)), {}},
 
     {"a key given twice", kDuplicateKey, {},
-     std::string(kWorld) + ent("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n\"origin\" \"8 0 0\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n\"origin\" \"8 0 0\"\n"),
      {"m.map:7:1: warning [duplicate-key] light gives the key \"origin\" again, after line 6; the last one wins"}},
     {"near miss: one key in two entities", kDuplicateKey, {},
-     std::string(kWorld) + ent("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n") +
-         ent("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n") +
+         entity("\"classname\" \"light\"\n\"origin\" \"0 0 0\"\n"),
      {}},
 
     {"an empty value and an empty key", kEmptyValue, {},
-     ent("\"classname\" \"worldspawn\"\n\"message\" \"\"\n\"\" \"x\"\n"),
+     entity("\"classname\" \"worldspawn\"\n\"message\" \"\"\n\"\" \"x\"\n"),
      {"m.map:3:1: warning [empty-value] worldspawn gives the key \"message\" an empty value",
       "m.map:4:1: warning [empty-value] worldspawn gives a key with an empty name"}},
-    {"near miss: a value of a space", kEmptyValue, {}, ent("\"classname\" \"worldspawn\"\n\"message\" \" \"\n"), {}},
+    {"near miss: a value of a space", kEmptyValue, {}, entity("\"classname\" \"worldspawn\"\n\"message\" \" \"\n"), {}},
 
     // id's qbsp stops at 31 characters of a key and 1023 of a value.
     {"a key of 31 characters", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\n\"" + std::string(31, 'k') + "\" \"1\"\n"),
+     entity("\"classname\" \"worldspawn\"\n\"" + std::string(31, 'k') + "\" \"1\"\n"),
      {"m.map:3:1: warning [long-value] worldspawn's key \"" + std::string(31, 'k') +
       "\" has 31 characters; id's qbsp takes 30"}},
     {"a value of 1023 characters, on a line longer than 254", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(1023, 'w') + "\"\n"),
+     entity("\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(1023, 'w') + "\"\n"),
      {"m.map:3:1: warning [long-value] worldspawn's value of \"wad\" has 1023 characters; id's qbsp takes 1022",
       "m.map:3:1: warning [long-value] the line has 1031 characters; tallymap reads 254, and cuts the rest"}},
     {"near miss: a key of 30 characters", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\n\"" + std::string(30, 'k') + "\" \"" + std::string(200, 'v') + "\"\n"), {}},
+     entity("\"classname\" \"worldspawn\"\n\"" + std::string(30, 'k') + "\" \"" + std::string(200, 'v') + "\"\n"), {}},
     // Any line that the line read cuts, a brush's faces too, wherever a
     // quiet stretch of lines would pass over it.
     {"a brush face longer than a line", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) " +
+     entity("\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) base 0 0 0 1 1\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) " +
          std::string(250, 't') + " 0 0 0 1 1\n( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) base 0 0 0 1 1\n}\n"),
      {"m.map:5:1: warning [long-value] the line has 290 characters; tallymap reads 254, and cuts the rest"}},
     {"near miss: a face of 253 characters and CR LF", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\r\n{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) " + std::string(213, 't') +
+     entity("\"classname\" \"worldspawn\"\r\n{\r\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) " + std::string(213, 't') +
          " 0 0 0 1 1\r\n}\r\n"),
      {}},
     {"near miss: a value of 1022 characters, told for its line alone", kLongValue, {},
-     ent("\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(1022, 'w') + "\"\n"),
+     entity("\"classname\" \"worldspawn\"\n\"wad\" \"" + std::string(1022, 'w') + "\"\n"),
      {"m.map:3:1: warning [long-value] the line has 1030 characters; tallymap reads 254, and cuts the rest"}},
 
     {"two of a kind at one origin", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n") +
-         ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n") +
+         entity("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n"),
      {"m.map:8:1: warning [stacked] item_shells stands at (8 16 24) with the one of line 4, in one mode"}},
     {"near miss: one for easy, one for the rest", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"256\"\n") +
-         ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"3584\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"256\"\n") +
+         entity("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n\"spawnflags\" \"3584\"\n"),
      {}},
     // An origin is three numbers as atof reads them: TrenchBroom writes
     // them off the grid.
     {"two at one origin off the grid", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
-         ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448.0 -2360\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
+         entity("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448.0 -2360\"\n"),
      {"m.map:8:1: warning [stacked] monster_dog stands at (1069.25 448 -2360) with the one of line 4, in one mode"}},
     {"near miss: the same whole part, far apart", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
-         ent("\"classname\" \"monster_dog\"\n\"origin\" \"1069.5 -96 512\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_dog\"\n\"origin\" \"1069.25 448 -2360\"\n") +
+         entity("\"classname\" \"monster_dog\"\n\"origin\" \"1069.5 -96 512\"\n"),
      {}},
     // Quakespasm's ED_ParseEpair ends each number at the next space.
     {"near miss: two spaces end a number", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"monster_dog\"\n\"origin\" \"8  16 24\"\n") +
-         ent("\"classname\" \"monster_dog\"\n\"origin\" \"8 16 24\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"monster_dog\"\n\"origin\" \"8  16 24\"\n") +
+         entity("\"classname\" \"monster_dog\"\n\"origin\" \"8 16 24\"\n"),
      {}},
     {"near miss: two classes at one origin", kStacked, {},
-     std::string(kWorld) + ent("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n") +
-         ent("\"classname\" \"item_spikes\"\n\"origin\" \"8 16 24\"\n"),
+     std::string(kWorld) + entity("\"classname\" \"item_shells\"\n\"origin\" \"8 16 24\"\n") +
+         entity("\"classname\" \"item_spikes\"\n\"origin\" \"8 16 24\"\n"),
      {}},
 };
 
@@ -304,8 +305,8 @@ TEST(Checks, EveryRuleHasACase) {
 }
 
 TEST(Checks, ThresholdsAreOptions) {
-  const std::string map = std::string(kWorld) + kStart + ent("\"classname\" \"info_player_coop\"\n") +
-                          ent("\"classname\" \"info_player_coop\"\n");
+  const std::string map = std::string(kWorld) + kStart + entity("\"classname\" \"info_player_coop\"\n") +
+                          entity("\"classname\" \"info_player_coop\"\n");
   CheckOptions options = only(kFewCoopStarts);
   options.min_coop = 2;
   EXPECT_EQ(check(map, options), std::vector<std::string>{});
@@ -317,8 +318,8 @@ TEST(Checks, ThresholdsAreOptions) {
 TEST(Checks, FindingsStandInTheOrderOfTheirPlaces) {
   // Every rule: the map-wide findings at the worldspawn come first, then
   // the entities' in the order of their lines.
-  const std::string map = std::string(kWorld) + ent("\"classname\" \"func_door\"\n\"target\" \"x\"\n") +
-                          ent("\"classname\" \"monster_dog\"\n");
+  const std::string map = std::string(kWorld) + entity("\"classname\" \"func_door\"\n\"target\" \"x\"\n") +
+                          entity("\"classname\" \"monster_dog\"\n");
   EXPECT_EQ(check(map, CheckOptions{}),
             (std::vector<std::string>{
                 "m.map:1:1: error [no-start] the map has monsters but no info_player_start that spawns in single player",
@@ -339,8 +340,8 @@ TEST(Checks, PlacesOnCrLfLines) {
 
 // In a compiled map, the lines of its entity lump.
 TEST(Checks, PlacesInACompiledMapsLump) {
-  const std::string lump = std::string(kWorld) + ent("\"model\" \"*1\"\n\"classname\" \"func_door\"\n\"target\" \"x\"\n") +
-                           ent("\"classname\" \"func_wall\"\n");
+  const std::string lump = std::string(kWorld) + entity("\"model\" \"*1\"\n\"classname\" \"func_door\"\n\"target\" \"x\"\n") +
+                           entity("\"classname\" \"func_wall\"\n");
   for (const testing::CompiledKind& kind : testing::kCompiledKinds) {
     const std::string file = testing::compiled_map(kind, lump + '\0');
     MemorySource source{file.data(), file.size()};
@@ -364,7 +365,7 @@ TEST(Checks, PlacesInACompiledMapsLump) {
 TEST(Checks, PlacesPastAChunksCut) {
   std::string map = kWorld;
   for (int i = 0; i < 40; ++i) {
-    map += ent("\"classname\" \"func_door\"\n\"target\" \"t" + std::to_string(i) + "\"\n" + kBrush + kBrush);
+    map += entity("\"classname\" \"func_door\"\n\"target\" \"t" + std::to_string(i) + "\"\n" + kBrush + kBrush);
   }
   const std::vector<std::string> expected = check(map, only(kMissingTarget));
   ASSERT_EQ(expected.size(), 40u);

@@ -453,30 +453,40 @@ std::string example(const char* name) {
   return text;
 }
 
-TEST(ExampleMaps, ClassicLayout) {
-  const std::string expected =
-      "        DOG:1,1,1,0\n       OGRE:1,1,1,1\n       ARMY:0,1,1,2\n        VOR:1,1,1,1\n"
-      " BIG SHELLS:1,1,1,1\n    ROCKETS:1,0,1,1\n     HEALTH:1,1,1,1\n ROT HEALTH:2,2,2,2\n"
-      " SUP HEALTH:1,1,1,1\n    ARMOR 2:1,1,1,1\nQUAD DAMAGE:1,1,1,0\nSUP NAILGUN:1,1,1,1\n"
-      "dm 3: (256 256 24) (-256 256 24) (256 -256 24) (-1024 -256 24)\ncoop 1 secrets 2\n"
-      "message[The Tower of Tallies] wad[gfx/base.wad] worldtype[1] sounds[4]\n";
-  std::string map = example("tower.map");
-  for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), expected);
+struct ExampleCase {
+  const char* title;
+  const char* file;      // in examples/
+  std::string expected;  // the scan as describe() tells it
+};
+
+const ExampleCase kExampleCases[] = {
+    {"the classic layout", "tower.map",
+     "        DOG:1,1,1,0\n       OGRE:1,1,1,1\n       ARMY:0,1,1,2\n        VOR:1,1,1,1\n"
+     " BIG SHELLS:1,1,1,1\n    ROCKETS:1,0,1,1\n     HEALTH:1,1,1,1\n ROT HEALTH:2,2,2,2\n"
+     " SUP HEALTH:1,1,1,1\n    ARMOR 2:1,1,1,1\nQUAD DAMAGE:1,1,1,0\nSUP NAILGUN:1,1,1,1\n"
+     "dm 3: (256 256 24) (-256 256 24) (256 -256 24) (-1024 -256 24)\ncoop 1 secrets 2\n"
+     "message[The Tower of Tallies] wad[gfx/base.wad] worldtype[1] sounds[4]\n"},
+    // Under brace rules that look anywhere in a line, the fence brush's
+    // "{fence_grate" faces would leave the worldspawn open and nothing after
+    // it would count; without the space separator every world value is lost.
+    {"today's editor layout", "keep.map",
+     "     KNIGHT:2,1,2,2\nHELL KNIGHT:1,1,0,1\n     SPIKES:1,1,1,1\n  BIG CELLS:1,1,1,1\n"
+     "  ARMOR INV:0,1,1,1\n   ENV SUIT:1,1,1,1\nROCK LAUNCH:1,1,1,0\n"
+     "dm 2: (-384 -384 24) (384 -384 24) (384 384 24)\ncoop 1 secrets 1\n"
+     "message[The Keep of Braces] wad[/home/designer/quake/id1/gfx.wad] worldtype[2] sounds[3]\n"},
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.title; }
+class ExampleMapTest : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleMapTest, CountsAlikeAtEveryBlockSize) {
+  const ExampleCase& c = GetParam();
+  const std::string map = example(c.file);
+  for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), c.expected) << block;
 }
 
-TEST(ExampleMaps, TodaysEditorLayout) {
-  // Under brace rules that look anywhere in a line, the fence brush's
-  // "{fence_grate" faces would leave the worldspawn open and nothing after
-  // it would count; without the space separator every world value is lost.
-  const std::string expected =
-      "     KNIGHT:2,1,2,2\nHELL KNIGHT:1,1,0,1\n     SPIKES:1,1,1,1\n  BIG CELLS:1,1,1,1\n"
-      "  ARMOR INV:0,1,1,1\n   ENV SUIT:1,1,1,1\nROCK LAUNCH:1,1,1,0\n"
-      "dm 2: (-384 -384 24) (384 -384 24) (384 384 24)\ncoop 1 secrets 1\n"
-      "message[The Keep of Braces] wad[/home/designer/quake/id1/gfx.wad] worldtype[2] sounds[3]\n";
-  std::string map = example("keep.map");
-  for (std::size_t block : kBlockSizes) EXPECT_EQ(describe(scan_text(map, block)), expected);
-}
-
+INSTANTIATE_TEST_SUITE_P(ExampleMaps, ExampleMapTest, ::testing::ValuesIn(kExampleCases),
+                         testing::title_name<::testing::TestParamInfo<ExampleCase>>);
 
 TEST(ScanMap, PassingOverQuietLinesChangesNothing) {
   // Random maps of entities with brushes, keys, long lines with a class
