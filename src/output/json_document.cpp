@@ -125,26 +125,26 @@ void put_warnings(JsonDocument& d, const std::vector<std::string>& warnings) {
 }
 
 // A list of `n` counts.
-template <typename Counts>
-void put_counts(JsonDocument& d, const Counts& counts, int n) {
+// An array on one line of n entries, each put by put_entry(m).
+template <typename PutEntry>
+void put_array(JsonDocument& d, int n, PutEntry put_entry) {
   put(d, "[");
   for (int m = 0; m < n; ++m) {
     if (m > 0) put(d, ", ");
-    put_count(d, counts[m]);
+    put_entry(m);
   }
   put(d, "]");
+}
+template <typename Counts>
+void put_counts(JsonDocument& d, const Counts& counts, int n) {
+  put_array(d, n, [&](int m) { put_count(d, counts[m]); });
 }
 template <typename Counts>
 void put_modes(JsonDocument& d, const Counts& counts) { put_counts(d, counts, kReportColumnCount); }
 void put_game_modes(JsonDocument& d, const ModeCounts& counts) { put_counts(d, counts.counts, kPlayModeCount); }
 
 void put_names(JsonDocument& d, const char* const* names, int n) {
-  put(d, "[");
-  for (int m = 0; m < n; ++m) {
-    if (m > 0) put(d, ", ");
-    put_string(d, names[m]);
-  }
-  put(d, "]");
+  put_array(d, n, [&](int m) { put_string(d, names[m]); });
 }
 
 // The four tables with the report's labels, in report order; `row_counts`

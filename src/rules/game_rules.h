@@ -158,7 +158,71 @@ struct GameRules {
   unsigned name_keys = 1u << kTargetnameKey;
   unsigned kill_name_keys = 1u << kTargetnameKey;
   unsigned target_keys = 1u << kTargetKey | 1u << kKillTargetKey;
+
+  // A game's rules are written as its rows are: the base game's rule, then
+  // each way in which the game's code departs from it.
+  constexpr GameRules coop_bits(std::int32_t not_in_coop, std::int32_t coop_only = 0) const {
+    GameRules g = *this;
+    g.placing.not_in_coop = not_in_coop;
+    g.placing.coop_only = coop_only;
+    return g;
+  }
+  constexpr GameRules keeping_out_of_single_player(std::int32_t bits) const {
+    GameRules g = *this;
+    g.placing.not_in_single_player = bits;
+    return g;
+  }
+  constexpr GameRules keeping_off_hard_or_nightmare(std::int32_t hard, std::int32_t nightmare) const {
+    GameRules g = *this;
+    g.placing.not_on_hard_only = hard;
+    g.placing.not_on_nightmare_only = nightmare;
+    return g;
+  }
+  constexpr GameRules reading_nightmare_and_cooponly() const {
+    GameRules g = *this;
+    g.placing.nightmare_key = g.placing.cooponly_key = true;
+    return g;
+  }
+  constexpr GameRules placing_only(const char* const* prefixes, const char* const* class_names = nullptr) const {
+    GameRules g = *this;
+    g.placing_prefixes = prefixes;
+    g.placing_classes = class_names;
+    return g;
+  }
+  constexpr GameRules reading_quothflags() const { GameRules g = *this; g.quothflags = true; return g; }
+  constexpr GameRules counting_only_if_targeted(std::int32_t bits) const {
+    GameRules g = *this;
+    g.counted_only_if_targeted = bits;
+    return g;
+  }
+  constexpr GameRules removing_unless_named(std::int32_t bits) const { GameRules g = *this; g.removed_unless_named = bits; return g; }
+  constexpr GameRules counting_by_count_key() const { GameRules g = *this; g.counts_by_count_key = true; return g; }
+  constexpr GameRules spawning(std::int32_t triggered, std::int32_t on_spawn, std::int32_t spawns_others) const {
+    GameRules g = *this;
+    g.spawn_triggered = triggered;
+    g.count_on_spawn = on_spawn;
+    g.spawner = spawns_others;
+    return g;
+  }
+  constexpr GameRules reading_monster_count_keys() const { GameRules g = *this; g.monster_count_keys = true; return g; }
+  constexpr GameRules counting_monsters_by_prefix() const { GameRules g = *this; g.monsters_by_prefix = true; return g; }
+  constexpr GameRules naming_by(unsigned names, unsigned kill_names) const {
+    GameRules g = *this;
+    g.name_keys = names;
+    g.kill_name_keys = kill_names;
+    return g;
+  }
+  constexpr GameRules targeting_by(unsigned keys) const { GameRules g = *this; g.target_keys = keys; return g; }
 };
+
+// A game of these rows and, where its code is public, these classes.
+constexpr GameRules game_row(const char* name, ClassRules rules, ClassList classes = {}) {
+  GameRules g;
+  g.name = name;
+  g.rules = rules;
+  g.classes = classes;
+  return g;
+}
 
 // The games, in the order that --help lists them.
 enum GameId { kQuakeGame, kRereleaseGame, kProgsDumpGame, kCopperGame, kQuothGame, kAlkalineGame, kArcaneDimensionsGame,

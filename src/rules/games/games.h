@@ -43,12 +43,16 @@ constexpr bool names_in_order(const std::string_view (&names)[N]) {
   return true;
 }
 
+// A game's rows and its classes, each in byte order, or no constant: a
+// table out of order fails to compile where its game is made.
 template <std::size_t N>
 constexpr ClassRules rules_of(const ClassRule (&rows)[N]) {
+  if (!rows_in_order(rows)) throw "a game's rows stand by class, in byte order";
   return {rows, N};
 }
 template <std::size_t N>
 constexpr ClassList list_of(const std::string_view (&names)[N], const char* source) {
+  if (!names_in_order(names)) throw "the script writes the classes in byte order";
   return {names, N, source};
 }
 

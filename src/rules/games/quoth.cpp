@@ -11,23 +11,12 @@ namespace tallymap {
 namespace {
 
 constexpr ClassRule kRows[] = {
-    monster_row("monster_fish", "the base game's, Quake-Tools qcc/v101qc/monsters.qc:203-252").killing(2),
-    monster_row("monster_zombie", "the base game's, Quake-Tools qcc/v101qc/zombie.qc:526-530").with_flags(1).killing(0),
-    secret_row("trigger_secret", "the base game's, Quake-Tools qcc/v101qc/triggers.qc:214-216"),
+#include "rules/games/quoth_rows.inc"
 };
-static_assert(rows_in_order(kRows), "rows by class");
 
 }  // namespace
 
-constexpr GameRules kQuothRules = [] {
-  GameRules game;
-  game.name = "quoth";
-  game.placing.not_in_coop = 4096;
-  game.placing.coop_only = 8192;
-  game.quothflags = true;
-  game.rules = rules_of(kRows);
-  game.monsters_by_prefix = true;
-  return game;
-}();
+constexpr GameRules kQuothRules =
+    game_row("quoth", rules_of(kRows)).coop_bits(4096, 8192).reading_quothflags().counting_monsters_by_prefix();
 
 }  // namespace tallymap
