@@ -77,7 +77,7 @@ void BM_PerPatternSearch(benchmark::State& state) {
     const tallymap::PatternList& list = tallymap::kPatternLists[c];
     for (int i = 0; i < list.count; ++i) texts.emplace_back(list.patterns[i].text);
   }
-  for (const tallymap::KeyTest& key : tallymap::kKeyTests) texts.emplace_back(key.text);
+  for (const auto& key : tallymap::kKeyTests) texts.emplace_back(key.text);
   std::size_t found = 0;
   over_lines(state, [&](const tallymap::MapLine& line) {
     std::string_view view(line.text, line.size);

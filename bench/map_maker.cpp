@@ -93,7 +93,7 @@ std::string table_texts() {
     const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) out += std::string(list.patterns[i].text) + "\n";
   }
-  for (const KeyTest& key : kKeyTests) out += std::string(key.text) + "\n";
+  for (const NamedText<KeyPlace>& key : kKeyTests) out += std::string(key.text) + "\n";
   return out;
 }
 

@@ -28,27 +28,43 @@ void put_count(JsonDocument& d, std::int64_t n) {
 void put_string(JsonDocument& d, const char* text) { put(d, json_string(text, std::strlen(text))); }
 void put_string(JsonDocument& d, const std::string& text) { put(d, json_string(text.data(), text.size())); }
 
-void put_point(JsonDocument& d, const Origin& o) {
+// An array on one line of n entries, each put by put_entry(m).
+template <typename PutEntry>
+void put_array(JsonDocument& d, int n, PutEntry put_entry) {
   put(d, "[");
-  put_count(d, o.x);
-  put(d, ", ");
-  put_count(d, o.y);
-  put(d, ", ");
-  put_count(d, o.z);
+  for (int m = 0; m < n; ++m) {
+    if (m > 0) put(d, ", ");
+    put_entry(m);
+  }
   put(d, "]");
+}
+template <typename Counts>
+void put_counts(JsonDocument& d, const Counts& counts, int n) {
+  put_array(d, n, [&](int m) { put_count(d, counts[m]); });
+}
+void put_point(JsonDocument& d, const Origin& o) {
+  const std::int32_t xyz[] = {o.x, o.y, o.z};
+  put_counts(d, xyz, 3);
+}
+
+// "[x, y, z]" at `out`, straight into the writer's buffer, each number
+// by put_one; where it ends.
+template <typename Number, typename PutOne>
+char* put_triple(char* out, Number x, Number y, Number z, PutOne put_one) {
+  const Number xyz[] = {x, y, z};
+  *out++ = '[';
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) out = std::copy_n(", ", 2, out);
+    out = put_one(out, xyz[k]);
+  }
+  *out++ = ']';
+  return out;
 }
 
 void put_position(JsonDocument& d, const Position& p) {
   char* const start = writer_room(d.writer, 3 * 24 + 8);
-  char* out = start;
-  *out++ = '[';
-  out = put_float(out, p.x);
-  out = std::copy_n(", ", 2, out);
-  out = put_float(out, p.y);
-  out = std::copy_n(", ", 2, out);
-  out = put_float(out, p.z);
-  *out++ = ']';
-  writer_advance(d.writer, static_cast<std::size_t>(out - start));
+  char* const end = put_triple(start, p.x, p.y, p.z, [](char* out, float n) { return put_float(out, n); });
+  writer_advance(d.writer, static_cast<std::size_t>(end - start));
 }
 
 // With --html: every entity that the picture draws, with its class, its
@@ -125,23 +141,20 @@ void put_warnings(JsonDocument& d, const std::vector<std::string>& warnings) {
 }
 
 // A list of `n` counts.
-// An array on one line of n entries, each put by put_entry(m).
-template <typename PutEntry>
-void put_array(JsonDocument& d, int n, PutEntry put_entry) {
-  put(d, "[");
-  for (int m = 0; m < n; ++m) {
-    if (m > 0) put(d, ", ");
-    put_entry(m);
-  }
-  put(d, "]");
-}
-template <typename Counts>
-void put_counts(JsonDocument& d, const Counts& counts, int n) {
-  put_array(d, n, [&](int m) { put_count(d, counts[m]); });
-}
 template <typename Counts>
 void put_modes(JsonDocument& d, const Counts& counts) { put_counts(d, counts, kReportColumnCount); }
 void put_game_modes(JsonDocument& d, const ModeCounts& counts) { put_counts(d, counts.counts, kPlayModeCount); }
+
+// A field: what stands before its value (a comma, the line's indent and
+// the quoted key), then the value.
+void put_field(JsonDocument& d, const char* before, std::int64_t count) {
+  put(d, before);
+  put_count(d, count);
+}
+void put_field(JsonDocument& d, const char* before, const ModeCounts& counts) {
+  put(d, before);
+  put_game_modes(d, counts);
+}
 
 void put_names(JsonDocument& d, const char* const* names, int n) {
   put_array(d, n, [&](int m) { put_string(d, names[m]); });
@@ -276,23 +289,13 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
     char* const start = writer_room(d.writer, kPointBytes);
     char* out = start;
     if (i > 0) out = std::copy_n(", ", 2, out);
-    *out++ = '[';
-    out = put_number(out, origin.x);
-    out = std::copy_n(", ", 2, out);
-    out = put_number(out, origin.y);
-    out = std::copy_n(", ", 2, out);
-    out = put_number(out, origin.z);
-    *out++ = ']';
+    out = put_triple(out, origin.x, origin.y, origin.z, [](char* at, std::int32_t n) { return put_number(at, n); });
     writer_advance(d.writer, static_cast<std::size_t>(out - start));
   });
-  put(d, "],\n      \"coop_spawns\": ");
-  put_count(d, coop_spawn_count(store.report));
-  put(d, ",\n      \"secrets\": ");
-  put_game_modes(d, store.game.secrets);
-  put(d, ",\n      \"kills\": ");
-  put_game_modes(d, store.game.kills);
-  put(d, ",\n      \"entities\": ");
-  put_count(d, static_cast<std::int64_t>(store.report.entity_count));
+  put_field(d, "],\n      \"coop_spawns\": ", coop_spawn_count(store.report));
+  put_field(d, ",\n      \"secrets\": ", store.game.secrets);
+  put_field(d, ",\n      \"kills\": ", store.game.kills);
+  put_field(d, ",\n      \"entities\": ", static_cast<std::int64_t>(store.report.entity_count));
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.game.classes);
   if (names.placed) put_placed(d, store);
@@ -314,22 +317,16 @@ void write_json_failed_map(JsonDocument& d, const JsonMapHead& names, const std:
 Done close_json_document(JsonDocument& d, const RunTally& run) {
   put(d, d.any_map ? "\n  ],\n  \"totals\": {\n    \"maps\": " : "],\n  \"totals\": {\n    \"maps\": ");
   put_count(d, run.maps);
-  put(d, ",\n    \"failed\": ");
-  put_count(d, run.failed);
+  put_field(d, ",\n    \"failed\": ", run.failed);
   put(d, ",\n    \"tables\": ");
   put_tables(d, "    ", [&](int row) { return run.rows[row]; });
   put(d, ",\n    \"classes\": ");
   put_classes(d, run.classes);
-  put(d, ",\n    \"kills\": ");
-  put_game_modes(d, run.kills);
-  put(d, ",\n    \"secrets\": ");
-  put_game_modes(d, run.secrets);
-  put(d, ",\n    \"coop_spawns\": ");
-  put_count(d, run.coop_spawns);
-  put(d, ",\n    \"deathmatch_spawns\": ");
-  put_count(d, run.deathmatch_spawns);
-  put(d, ",\n    \"entities\": ");
-  put_count(d, static_cast<std::int64_t>(run.entities));
+  put_field(d, ",\n    \"kills\": ", run.kills);
+  put_field(d, ",\n    \"secrets\": ", run.secrets);
+  put_field(d, ",\n    \"coop_spawns\": ", run.coop_spawns);
+  put_field(d, ",\n    \"deathmatch_spawns\": ", run.deathmatch_spawns);
+  put_field(d, ",\n    \"entities\": ", static_cast<std::int64_t>(run.entities));
   put(d, "\n  }\n}\n");
   return flush_writer(d.writer);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+#include "base/named_text.h"
+
 namespace tallymap {
 
 enum class EntityKeyKind {
@@ -62,13 +64,8 @@ enum class EntityKeyKind {
 enum EntityKey { TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_NAME) kEntityKeyCount };
 #undef TALLYMAP_ENTITY_KEY_NAME
 
-struct EntityKeyInfo {
-  const char* text;
-  std::size_t length;
-  EntityKeyKind kind;
-};
 #define TALLYMAP_ENTITY_KEY_INFO(name, text, kind) {text, sizeof text - 1, EntityKeyKind::kind},
-inline constexpr EntityKeyInfo kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_INFO)};
+inline constexpr NamedText<EntityKeyKind> kEntityKeys[kEntityKeyCount] = {TALLYMAP_ENTITY_KEYS(TALLYMAP_ENTITY_KEY_INFO)};
 #undef TALLYMAP_ENTITY_KEY_INFO
 
 // The numbers come first in the list, so that their values stand in a

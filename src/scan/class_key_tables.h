@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/named_text.h"
 #include "tally/tally_store.h"
 
 namespace tallymap {
@@ -113,33 +114,20 @@ enum class KeyPlace { kWholeKey, kAnywhere };
 // The key tests in test order: the first test that a line passes decides
 // its action; the classname, which only the exact class counts take, is
 // tested apart from the others, as a line such as "classname"
-// "info_player_deathmatch" passes an earlier test too. Each is written once; the actions and the test table are
-// both made from this list.
-#define TALLYMAP_KEY_TESTS(KEY)                                                                   \
-  KEY(kReadOrigin, "origin", kWholeKey)                                                          \
-  KEY(kReadSpawnflags, "spawnflags", kWholeKey)                                                  \
-  KEY(kTakeWad, "wad", kWholeKey)                                                                \
-  KEY(kTakeMessage, "message", kWholeKey)                                                        \
-  KEY(kTakeWorldtype, "worldtype", kWholeKey)                                                    \
-  KEY(kTakeSounds, "sounds", kWholeKey)                                                          \
-  KEY(kDeathmatchSpawn, "info_player_deathmatch", kAnywhere)                                     \
-  KEY(kCoopSpawn, "info_player_coop", kAnywhere)                                                 \
-  KEY(kSecretArea, "trigger_secret", kAnywhere)                                                  \
-  KEY(kWorldspawn, "worldspawn", kAnywhere)                                                      \
-  KEY(kTakeClassname, "classname", kWholeKey)
-
-#define TALLYMAP_KEY_ACTION(action, text, place) action,
-enum KeyAction { TALLYMAP_KEY_TESTS(TALLYMAP_KEY_ACTION) kKeyActionCount };
-#undef TALLYMAP_KEY_ACTION
-
-struct KeyTest {
-  const char* text;
-  std::size_t length;
-  KeyPlace place;
+// "info_player_deathmatch" passes an earlier test too. Each is written
+// once, in scan/key_tests.inc; the actions and the test table are both
+// made from that list.
+enum KeyAction {
+#define KEY(action, text, place) action,
+#include "scan/key_tests.inc"
+#undef KEY
+  kKeyActionCount
 };
 
-#define TALLYMAP_KEY_TEST(action, text, place) {text, sizeof text - 1, KeyPlace::place},
-inline constexpr KeyTest kKeyTests[kKeyActionCount] = {TALLYMAP_KEY_TESTS(TALLYMAP_KEY_TEST)};
-#undef TALLYMAP_KEY_TEST
+inline constexpr NamedText<KeyPlace> kKeyTests[kKeyActionCount] = {
+#define KEY(action, text, place) {text, sizeof text - 1, KeyPlace::place},
+#include "scan/key_tests.inc"
+#undef KEY
+};
 
 }  // namespace tallymap

@@ -118,8 +118,8 @@ KeyLine decide_key_test(const char* text, LineKeys& keys, std::uint32_t key_bits
   // passes decides, as the DOS tool's chain of text searches did.
   for (; key_bits != 0; key_bits &= key_bits - 1) {
     const int index = __builtin_ctz(key_bits);
-    const KeyTest& test = kKeyTests[index];
-    if (test.place == KeyPlace::kWholeKey) {
+    const NamedText<KeyPlace>& test = kKeyTests[index];
+    if (test.kind == KeyPlace::kWholeKey) {
       if (!key.closed || key.key_end - key_begin != test.length ||
           std::memcmp(text + key_begin, test.text, test.length) != 0) {
         continue;
@@ -342,7 +342,7 @@ struct PlainOriginStart {
 };
 constexpr PlainOriginStart plain_origin_start() {
   PlainOriginStart start;
-  const KeyTest& origin = kKeyTests[kReadOrigin];
+  const NamedText<KeyPlace>& origin = kKeyTests[kReadOrigin];
   start.text[0] = '"';
   for (std::size_t i = 0; i < origin.length; ++i) start.text[i + 1] = origin.text[i];
   start.text[origin.length + 1] = '"';

@@ -30,7 +30,7 @@ TEST(ClassTables, EveryRowAndRuleIsInItsTable) {
     ASSERT_NE(kKeyTests[k].text, nullptr) << k;
     EXPECT_GT(std::strlen(kKeyTests[k].text), 2u) << k;
     bool whole_key = k <= kTakeSounds || k == kTakeClassname;
-    EXPECT_EQ(kKeyTests[k].place, whole_key ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
+    EXPECT_EQ(kKeyTests[k].kind, whole_key ? KeyPlace::kWholeKey : KeyPlace::kAnywhere) << k;
   }
   // Rows with neither a pattern nor a variant rule never count.
   const ClassPattern* monsters = kPatternLists[kMonster].patterns;

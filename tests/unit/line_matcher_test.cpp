@@ -50,7 +50,7 @@ std::vector<std::string> all_texts() {
     const PatternList& list = kPatternLists[c];
     for (int i = 0; i < list.count; ++i) texts.push_back(list.patterns[i].text);
   }
-  for (const KeyTest& key : kKeyTests) texts.push_back(key.text);
+  for (const NamedText<KeyPlace>& key : kKeyTests) texts.push_back(key.text);
   return texts;
 }
 
