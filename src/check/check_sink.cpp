@@ -14,7 +14,7 @@ Needs CheckSink::needs() const {
 Done CheckSink::take(MapInFlight& map, RunFiles& /*run*/) {
   if (!map.ok()) return {};
   for (const Finding& finding : map.findings) {
-    show_(finding_line(map.map_path_typed, finding) + "\n");
+    show_(finding_line(map.names.map_path_typed, finding) + "\n");
     const CheckLevel level = kCheckRules[finding.rule].level;
     if (level == CheckLevel::kError || options_.fail_on == CheckLevel::kWarning) failed_ = true;
   }

@@ -16,8 +16,8 @@ namespace {
 
 // A failure's console lines, once, and what the data output keeps of them.
 void tell_failure(MapInFlight& map) {
-  say_failure(map.failure, map.failure_shown, map.failure_path);
-  map.error_line = failure_line(map.failure, map.failure_shown);
+  say_failure(map.failure.why, map.failure.shown, map.failure.path);
+  map.failure.error_line = failure_line(map.failure.why, map.failure.shown);
 }
 
 // The bytes that the scan reads: the map's, or its entity lump's; none
@@ -81,36 +81,35 @@ void charge_spawns(void* context, std::size_t bytes) {
 
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
-Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
-                  SlotHeld& scanning) {
-  const FileNames names = derive_file_names(map.argument);
+Done handle_steps(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+                  const std::vector<Sink*>& sinks, SlotHeld& scanning) {
   const std::string& shown = names.map_shown;
   // A wildcard that reaches a map's turn on Windows matched nothing
   // (expand_map_arguments), and no Windows name can hold one.
-  if (!shell_expands_wildcards() && has_wildcards(map.argument)) {
-    const std::string pattern = printable(map.argument);
+  if (!shell_expands_wildcards() && has_wildcards(map.names.argument)) {
+    const std::string pattern = printable(map.names.argument);
     return map.fail(Failure(FailureCode::kNoFileMatches, 0, pattern), shown, pattern);
   }
   FileSource source;
   Done opened = open_map_file(names, source);
   if (!opened) {
     // "sub" names the map sub.map; a user who typed a folder wants its maps.
-    if (is_folder(map.argument)) {
-      std::string folder = printable(map.argument);
+    if (is_folder(map.names.argument)) {
+      std::string folder = printable(map.names.argument);
       bool ends_in_separator = path_component_start(folder) == folder.size();
       return map.fail(Failure(FailureCode::kMapIsFolder, 0, folder + (ends_in_separator ? "" : "/") + "*.map"),
                       shown, folder);
     }
     return map.fail(opened.failure(), shown, printable(names.map_path));
   }
-  map.map_path = source.path;
+  map.names.map_path = source.path;
   // Reason lines name the file as it can be typed again: the path it was
   // opened by, not the upper-cased name the console and the report show.
   const std::string path = printable(source.path);
-  map.map_path_typed = path;
+  map.names.map_path_typed = path;
   Expected<FileIdentity> identity = identify_file(source.fd);
   if (!identity) return map.fail(identity.failure(), shown, path);
-  map.map_identity = *identity;
+  map.names.map_identity = *identity;
 
   // A compiled map that cannot be read is told before anything is written.
   // A regular file is read up to its size at open. One of size 0 may be a
@@ -182,48 +181,39 @@ Done handle_steps(MapInFlight& map, const MapOptions& options, const RunFiles& r
     Done settled = sink->settle(map);
     if (!settled) return settled;
   }
-  // Maps handled ahead of their turn wait with their counts: without the
-  // data output they wait without their spawn points, which a map may
-  // hold millions of.
-  if (!options.needs.spawn_points_at_turn) {
-    store.report.deathmatch = SpawnList{};
-    if (options.spawn_budget != nullptr) options.spawn_budget->release(map.index);
-  }
-  // The entities served the outputs' writes; the map's turn needs none,
-  // but the picture's and its data's.
-  if (!options.needs.entities_at_turn) {
-    store.log.entities = {};
-    store.log.target_values = {};
-  }
+  // Maps handled ahead of their turn wait with their counts, and with no
+  // more of their spawn points and entities, which a map may hold millions
+  // of, than the sinks read at the turn.
+  keep_for_turn(store, options.needs.spawn_points_at_turn, options.needs.entities_at_turn);
+  if (!options.needs.spawn_points_at_turn && options.spawn_budget != nullptr) options.spawn_budget->release(map.index);
   return {};
 }
 
 }  // namespace
 
-RunFiles find_run_maps(const std::vector<std::string>& arguments) {
+RunFiles find_run_maps(const std::vector<FileNames>& maps) {
   RunFiles run;
-  for (const std::string& argument : arguments) {
+  for (const FileNames& names : maps) {
     // A map that cannot be found now gets its error when its turn comes.
-    if (std::optional<FileIdentity> map = find_map_file(derive_file_names(argument))) run.maps.push_back(*map);
+    if (std::optional<FileIdentity> map = find_map_file(names)) run.maps.push_back(*map);
   }
   return run;
 }
 
-std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, int jobs) {
+std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, const FileNames& names, int jobs) {
   auto map = std::make_unique<MapInFlight>();
-  const FileNames names = derive_file_names(argument);
-  map->argument = argument;
-  map->map_shown = names.map_shown;
-  map->report_path = names.report_path;
-  map->report_shown = names.report_shown;
+  map->names.argument = argument;
+  map->names.map_shown = names.map_shown;
+  map->names.report_path = names.report_path;
+  map->names.report_shown = names.report_shown;
   map->jobs = jobs;
   return map;
 }
 
-void handle_map(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
-                Slots* scanning) {
+void handle_map(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+                const std::vector<Sink*>& sinks, Slots* scanning) {
   SlotHeld slot(scanning);
-  if (!handle_steps(map, options, run, sinks, slot)) tell_failure(map);
+  if (!handle_steps(map, names, options, run, sinks, slot)) tell_failure(map);
 }
 
 bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
@@ -245,7 +235,7 @@ bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks
     const bool was_ok = map.ok();
     if (!sink->place(map, run) && was_ok) tell_failure(map);
   }
-  if (map.report_placed) say(kOutputMessage, map.report_shown);
+  if (map.report.placed) say(kOutputMessage, map.names.report_shown);
   for (Sink* sink : sinks) {
     const bool was_ok = map.ok();
     if (!sink->take(map, run) && was_ok) tell_failure(map);

@@ -11,6 +11,7 @@
 
 #include "check/map_checks.h"
 #include "cli/console.h"
+#include "cli/names.h"
 #include "rules/game_rules.h"
 #include "output/run_files.h"
 #include "output/sink.h"
@@ -34,19 +35,20 @@ struct MapOptions {
   OrderedBudget* spawn_budget = nullptr;
 };
 
-// Finds the map of each argument, by the lookup that opening uses.
-RunFiles find_run_maps(const std::vector<std::string>& arguments);
+// Finds the map of each argument by its names, by the lookup that opening
+// uses.
+RunFiles find_run_maps(const std::vector<FileNames>& maps);
 
-// The job of one argument's map, with its names derived.
-std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, int jobs);
+// One argument's map on its way, by the names derived from it.
+std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, const FileNames& names, int jobs);
 
 // On whichever thread: opens the map, has each sink open its own output,
 // scans the map, has each sink write and then settle. `run` holds what its
 // outputs must not replace. The console lines of each step are said, and a
 // failure's. With `scanning`, one of its slots is held up to the settling,
 // which waits on the disk.
-void handle_map(MapInFlight& map, const MapOptions& options, const RunFiles& run, const std::vector<Sink*>& sinks,
-                Slots* scanning = nullptr);
+void handle_map(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+                const std::vector<Sink*>& sinks, Slots* scanning = nullptr);
 
 // In the order of the maps: gives the map to each sink, with the console
 // lines of each step, and counts it into the run's totals. `kept` holds

@@ -126,13 +126,13 @@ class HtmlSink : public Sink {
   Done take(MapInFlight& map, RunFiles&) override {
     if (!map.ok()) {
       SummaryLine failed;
-      failed.map = map.map_shown;
+      failed.map = map.names.map_shown;
       maps_.emplace_back("", failed);
       return {};
     }
-    const std::string id = page_id(map.map_path, ids_);
-    maps_.emplace_back(id, summary_line(map.map_shown, map.store));
-    write_picture_section(writer_, id, map.map_shown, map.store, map.jobs);
+    const std::string id = page_id(map.names.map_path, ids_);
+    maps_.emplace_back(id, summary_line(map.names.map_shown, map.store));
+    write_picture_section(writer_, id, map.names.map_shown, map.store, map.jobs);
     return {};
   }
 

@@ -365,12 +365,12 @@ class JsonSink : public Sink {
   }
 
   Done take(MapInFlight& map, RunFiles&) override {
-    JsonMapHead head{map.argument, map.map_path, map.ok() && map.report_placed ? map.report_path : "", map.warnings,
+    JsonMapHead head{map.names.argument, map.names.map_path, map.ok() && map.report.placed ? map.names.report_path : "", map.warnings,
                      checks_ ? &map.findings : nullptr, placed_};
     if (map.ok()) {
       write_json_map(document_, head, map.store);
     } else {
-      write_json_failed_map(document_, head, map.error_line, failure_reason(map.failure));
+      write_json_failed_map(document_, head, map.failure.error_line, failure_reason(map.failure.why));
     }
     return {};
   }

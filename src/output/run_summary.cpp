@@ -83,10 +83,10 @@ class SummarySink : public Sink {
 
   Done take(MapInFlight& map, RunFiles&) override {
     if (map.ok()) {
-      lines_.push_back(summary_line(map.map_shown, map.store));
+      lines_.push_back(summary_line(map.names.map_shown, map.store));
     } else {
       SummaryLine failed;
-      failed.map = map.map_shown;
+      failed.map = map.names.map_shown;
       lines_.push_back(failed);
     }
     return {};

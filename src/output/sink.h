@@ -19,18 +19,43 @@
 
 namespace tallymap {
 
-// One map on its way through the run: what it is, what its scan found,
-// and how it failed, if it did.
-struct MapInFlight {
-  std::string argument;      // as typed
-  std::string map_shown;     // as the console and the report show it
-  std::string map_path;      // the file read, once it is open
+// Who a map is: the argument, the names derived from it, and the file
+// that was read.
+struct MapNames {
+  std::string argument;        // as typed
+  std::string map_shown;       // as the console and the report show it
+  std::string map_path;        // the file read, once it is open
   std::string map_path_typed;  // the same as it can be typed again, for the console
-  std::string report_path;   // the report's name
-  std::string report_shown;  // as the console shows it
+  std::string report_path;     // the report's name
+  std::string report_shown;    // as the console shows it
   FileIdentity map_identity;
+};
+
+// Why a map failed: the failure, the file it concerns as the console
+// shows it and as it can be typed again, and the console's error line
+// once it was given.
+struct MapFailure {
+  Failure why;
+  std::string shown;
+  std::string path;
+  std::string error_line;
+};
+
+// The map's report: written and synced on the map's thread, put in place
+// there when no earlier map of the run writes that file, else in the order
+// of the maps; placed once its turn has come.
+struct ReportFile {
+  OutputFile file;
+  bool renamed = false;
+  bool placed = false;
+};
+
+// One map on its way through the run: who it is, where it runs, what its
+// scan and the pipeline made of it, how it failed, and its report.
+struct MapInFlight {
+  MapNames names;
   std::size_t index = 0;  // the map's place in the run, from 0
-  int jobs = 1;  // the threads the map's own work may use
+  int jobs = 1;           // the threads the map's own work may use
   // Handled on another thread ahead of its turn: what its outputs checked
   // when they opened did not yet know the run's earlier maps.
   bool ahead = false;
@@ -40,28 +65,16 @@ struct MapInFlight {
   // The map's findings, once its counts are made, when a sink needs them.
   std::vector<Finding> findings;
 
-  // Why the map failed: the failure, the file it concerns as the console
-  // shows it and as it can be typed again, and the console's error line
-  // once it was given.
-  Failure failure;
-  std::string failure_shown;
-  std::string failure_path;
-  std::string error_line;
+  MapFailure failure;
+  ReportFile report;
 
-  // The report: written and synced on the map's thread, put in place
-  // there when no earlier map of the run writes that file, else in the
-  // order of the maps; placed once its turn has come.
-  OutputFile report;
-  bool report_renamed = false;
-  bool report_placed = false;
-
-  bool ok() const { return !failure; }
+  bool ok() const { return !failure.why; }
   // Records a failure; the pipeline gives its console lines.
   Done fail(Failure why, std::string shown, std::string path) {
-    failure = std::move(why);
-    failure_shown = std::move(shown);
-    failure_path = std::move(path);
-    return failure;
+    failure.why = std::move(why);
+    failure.shown = std::move(shown);
+    failure.path = std::move(path);
+    return failure.why;
   }
 };
 

@@ -9,6 +9,14 @@ void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world
   if (store.log.keeps_entities) add_entity(store.log, entity);
 }
 
+void keep_for_turn(TallyStore& store, bool spawn_points, bool entities) {
+  if (!spawn_points) store.report.deathmatch = SpawnList{};
+  if (!entities) {
+    store.log.entities = {};
+    store.log.target_values = {};
+  }
+}
+
 GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option) {
   const KindsTally& kinds = store.kinds;
   return choose_game(option, {kinds.tb_mod, kinds.tb_def, kinds.tb_game, kinds.quake2_header});

@@ -26,6 +26,10 @@ struct TallyStore {
 // values as the scan holds them.
 void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world);
 
+// Lets go of the spawn list and the entity log, but what a map's turn
+// still reads.
+void keep_for_turn(TallyStore& store, bool spawn_points, bool entities);
+
 // The game of the map: `option` when --game named one, else the one its
 // keys and its header name.
 GameChoice choose_game(const TallyStore& store, const std::optional<GameId>& option);
