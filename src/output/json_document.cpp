@@ -12,7 +12,9 @@ namespace tallymap {
 namespace {
 
 // The report's four columns, the order of the tables' lists; every other
-// count list has the nine modes of the rules (rules/play_modes.h).
+// count list has the nine modes of the rules (rules/play_modes.h). The
+// names are the document's since its first schema, which readers match
+// on: its "medium" is the rules' normal.
 constexpr const char* kReportModeNames[kReportColumnCount] = {"easy", "medium", "hard", "deathmatch"};
 constexpr const char* kTableNames[kCategoryCount] = {"monsters", "items", "artifacts", "weapons"};
 
