@@ -50,6 +50,7 @@ std::string report_for(const std::uint8_t* data, std::size_t size, std::size_t b
     tallymap::count_map_lines(stream);
     tallymap::ScanState state;
     state.stream = &stream;
+    state.notes_entities = true;
     state.draws = draws;
     tallymap::MapLine line;
     while (tallymap::read_map_line(stream, line)) tallymap::scan_line(state, line, store);

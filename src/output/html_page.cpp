@@ -26,7 +26,8 @@ std::string page_head() {
     css += std::string(".k-") + kMarkerKinds[k].id + "{fill:" + kMarkerKinds[k].colour + "}";
   }
   // A secret is an area: drawn through, with a solid edge of its colour.
-  css += ".k-secret{fill-opacity:.35;stroke:#17becf;stroke-width:3px;vector-effect:non-scaling-stroke}";
+  css += std::string(".k-secret{fill-opacity:.35;stroke:") + kMarkerKinds[kSecretMarker].colour +
+         ";stroke-width:3px;vector-effect:non-scaling-stroke}";
   for (int m = 0; m < kPlayModeCount; ++m) {
     const std::string mode = number(m);
     css += "section.map[data-mode=\"" + mode + "\"] .x" + mode + "{display:none}";

@@ -75,6 +75,15 @@ constexpr unsigned kNumberKeyBits = (1u << kNumberKeyCount) - 1;
 static_assert(kEntityKeys[kNumberKeyCount - 1].kind == EntityKeyKind::kNumber &&
                   kEntityKeys[kNumberKeyCount].kind != EntityKeyKind::kNumber,
               "the number keys first");
+// The keys of one kind, a bit at each EntityKey.
+constexpr unsigned keys_of_kind(EntityKeyKind kind) {
+  unsigned keys = 0;
+  for (int k = 0; k < kEntityKeyCount; ++k) {
+    if (kEntityKeys[k].kind == kind) keys |= 1u << k;
+  }
+  return keys;
+}
+
 // The keys that the rules read come before the record's, so that an
 // entity's kind holds those alone.
 constexpr int kRuleKeyCount = kModelKey;

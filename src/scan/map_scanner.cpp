@@ -316,7 +316,7 @@ void take_entity_key(ScanState& state, const MapLine& line, LineKeys& keys) {
       pending.texts_given |= 1u << k;
       // A text key is given by a value, as QuakeC's string tests read one.
       pending.numbers.given = pending.text_sizes[t] > 0 ? pending.numbers.given | 1u << k : pending.numbers.given & ~(1u << k);
-      if (state.stream != nullptr) pending.text_at[t] = position_of(*state.stream, line.offset + open);
+      if (state.notes_entities) pending.text_at[t] = position_of(*state.stream, line.offset + open);
     }
     if (state.chunk != nullptr) state.chunk->keys_set |= 1u << k;
     return;
@@ -326,7 +326,7 @@ void take_entity_key(ScanState& state, const MapLine& line, LineKeys& keys) {
 // The entity's own origin, for its record: its origin line's value as the
 // engines read it.
 void take_own_origin(ScanState& state, const char* text, std::size_t size, std::size_t from) {
-  if (state.stream == nullptr) return;
+  if (!state.notes_entities) return;
   state.pending.origin_given = true;
   state.pending.own_origin = read_engine_vector(text, size, from);
 }
@@ -460,7 +460,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   // as the classic tool read it.
   if (state.continuing != kNotContinuing) continue_world_value(state, line);
   // The checks look at key lines and at the pieces of a long one.
-  if (state.stream != nullptr && (state.depth == 1 || state.in_long_line || line.continues)) {
+  if (state.notes_entities && (state.depth == 1 || state.in_long_line || line.continues)) {
     note_line_facts(state, line, keys);
   }
   if (state.draws && state.depth == 2) note_brush_line(state, line);
@@ -470,7 +470,7 @@ void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
     // A line with any "{" opens; "}" lines are mostly the brace alone.
     if (text[brace] == '{' || (brace + 1 < size && std::memchr(text + brace + 1, '{', size - brace - 1) != nullptr)) {
       state.depth = wrapping_increment(state.depth);
-      if (state.stream != nullptr) note_opening(state, line, brace);
+      if (state.notes_entities) note_opening(state, line, brace);
       if (state.draws && state.depth == 2) state.brush_planes.clear();
       return;  // an opening line takes part in nothing else
     }
@@ -500,6 +500,7 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     if (!stream.counts_lines) count_map_lines(stream);
     stream.reads_long_lines = true;
     state.stream = &stream;
+    state.notes_entities = true;
   }
   state.draws = store.log.draws_outlines;
   MapLine line;
@@ -510,7 +511,7 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     // pieces of a long line are all read, for its length.
     // With the picture, every brush's planes are read.
     const bool plain = state.continuing == kNotContinuing && !state.in_long_line && !state.draws;
-    if (plain && state.stream == nullptr && state.depth != 0) {
+    if (plain && !state.notes_entities && state.depth != 0) {
       // Brush after brush, each a brace line, its quiet faces and a brace
       // line, the key lines that do nothing, and entity after entity. The
       // walk passes over such lines at the top level too, but only right
@@ -523,7 +524,7 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
       }
     }
     if (plain && state.depth != 0) skip_quiet_lines(stream);
-    if (plain && state.stream == nullptr) {
+    if (plain && !state.notes_entities) {
       if (const char brace = take_brace_line(stream)) {
         scan_brace_line(state, brace, store);
         continue;
@@ -532,9 +533,10 @@ Done scan_lines(MapStream& stream, ScanState& state, TallyStore& store) {
     if (!read_map_line(stream, line)) break;
     scan_line(state, line, store);
   }
-  if (state.stream != nullptr) {
+  if (state.notes_entities) {
     store.log.line_feeds = line_feeds_read(stream);
     state.stream = nullptr;
+    state.notes_entities = false;
   }
   return map_stream_result(stream);
 }

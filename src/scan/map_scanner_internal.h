@@ -90,9 +90,12 @@ struct ScanState {
   // next piece: the line read cut it at 254 characters.
   int continuing = kNotContinuing;
   ChunkStart* chunk = nullptr;  // set when the scan begins inside a map
-  // When the store keeps entities: the stream, for the positions of its
-  // lines, and a line that goes on in the next piece. Its start, its
-  // length so far, and the value that it holds with no closing quote yet.
+  // The scan notes each entity for the entity log: where it and its key
+  // lines stand (by the stream, for the positions of its lines), its key
+  // facts and its own origin. Then a line that goes on in the next piece:
+  // its start, its length so far, and the value that it holds with no
+  // closing quote yet.
+  bool notes_entities = false;
   MapStream* stream = nullptr;
   bool in_long_line = false;
   TextPosition long_line_at;

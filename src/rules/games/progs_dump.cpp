@@ -34,16 +34,16 @@ constexpr ClassRule kRows[] = {
 
 }  // namespace
 
-constexpr unsigned kProgsDumpNames = 1u << kTargetnameKey | 1u << kTargetname2Key | 1u << kTargetname3Key | 1u << kTargetname4Key;
 constexpr GameRules kProgsDumpRules =
     game_row("progs_dump", rules_of(kRows), list_of(kClasses, "github.com/progs-dump-dev/progs_dump 0cf9a16, qc/progs.src"))
         .coop_bits(4096)
         .keeping_out_of_single_player(8192)
         .keeping_off_hard_or_nightmare(32768, 65536)
         .counting_only_if_targeted(kTriggerSpawned)
-        // Four names, and targets by eight keys (defs.qc:594-600, 880).
-        .naming_by(kProgsDumpNames, kProgsDumpNames)
-        .targeting_by(1u << kTargetKey | 1u << kTarget2Key | 1u << kTarget3Key | 1u << kTarget4Key | 1u << kPainTargetKey |
-                      1u << kKillTargetKey | 1u << kKillTarget2Key);
+        // Four names, and targets by seven keys (defs.qc:594-600, 880):
+        // every name and target key of the key table, which lists them
+        // from progs_dump.
+        .naming_by(keys_of_kind(EntityKeyKind::kName), keys_of_kind(EntityKeyKind::kName))
+        .targeting_by(keys_of_kind(EntityKeyKind::kTarget) | keys_of_kind(EntityKeyKind::kKillTarget));
 
 }  // namespace tallymap
