@@ -278,10 +278,8 @@ void fold_chunk(ScanState& state, TallyStore& store, Chunk& chunk, std::uint64_t
     const auto slot = static_cast<std::size_t>(spawn.index);
     if (slot < points.size()) points.set(slot, continued(origin_before, points.get(slot), spawn.origin_set));
   }
-  merge_chunk(store.report, std::move(chunk.store.report));
+  merge_chunk(store, std::move(chunk.store), lines_before);
   if (start.world_committed) store.report.world = continued(world_before, store.report.world, start.committed_world_set);
-  merge_chunk(store.kinds, std::move(chunk.store.kinds));
-  merge_chunk(store.log, std::move(chunk.store.log), lines_before);
 
   state.world = continued(world_before, chunk.state.world, start.world_set);
   state.depth = chunk.state.depth;

@@ -9,6 +9,12 @@ void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world
   if (store.log.keeps_entities) add_entity(store.log, entity);
 }
 
+void merge_chunk(TallyStore& into, TallyStore&& chunk, std::uint64_t lines_before) {
+  merge_chunk(into.report, std::move(chunk.report));
+  merge_chunk(into.kinds, std::move(chunk.kinds));
+  merge_chunk(into.log, std::move(chunk.log), lines_before);
+}
+
 void keep_for_turn(TallyStore& store, bool spawn_points, bool entities) {
   if (!spawn_points) store.report.deathmatch = SpawnList{};
   if (!entities) {

@@ -26,6 +26,10 @@ struct TallyStore {
 // values as the scan holds them.
 void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world);
 
+// Puts each tally of a chunk, scanned on its own, after the map's before
+// it, whose text held `lines_before` line feeds.
+void merge_chunk(TallyStore& into, TallyStore&& chunk, std::uint64_t lines_before);
+
 // Lets go of the spawn list and the entity log, but what a map's turn
 // still reads.
 void keep_for_turn(TallyStore& store, bool spawn_points, bool entities);
