@@ -122,7 +122,7 @@ void check_entity(const EntityRecord& record, std::size_t local, const GameView&
   out.in_play.push_back(in_play);
   const unsigned traits = record.traits;
   const std::string& classname = record.kind.classname;
-  const bool known = has_class(game, classname) || is_compiler_class(classname);
+  const bool known = kind.known;
   if (!record.has_classname) add(out.findings, options, kNoClassname, record.at, "an entity with no classname");
   if (record.has_classname && !known) {
     auto nearest = out.nearest.find(classname);

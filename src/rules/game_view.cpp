@@ -32,6 +32,7 @@ GameChoice choose_game(const std::optional<GameId>& option, const GameHints& hin
 
 KindView kind_view(const GameRules& game, const EntityKind& kind) {
   KindView view;
+  view.known = has_class(game, kind.classname) || is_compiler_class(kind.classname);
   view.placed = placed_modes(game, kind);
   view.in_play = in_play_modes(game, kind);
   // Those whose kill depends on what targets them are counted one by one.

@@ -25,11 +25,13 @@ struct UnknownClass {
   std::string nearest;
 };
 
-// What the game makes of an entity of one kind: the modes that place it,
-// those in which it is still in play once the map has started, and what
-// it adds to the kill total (but a monster counted by what targets it,
-// whose kills stand in GameView::named_kills).
+// What the game makes of an entity of one kind: whether its class is one
+// the game spawns (or one the compilers fold into the world), the modes
+// that place it, those in which it is still in play once the map has
+// started, and what it adds to the kill total (but a monster counted by
+// what targets it, whose kills stand in GameView::named_kills).
 struct KindView {
+  bool known = false;
   ModeMask placed = 0;
   ModeMask in_play = 0;
   Kills kills;

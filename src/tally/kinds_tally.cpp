@@ -1,5 +1,7 @@
 #include "tally/kinds_tally.h"
 
+#include <cstring>
+
 #include "rules/game_rules.h"
 
 namespace tallymap {
@@ -9,16 +11,42 @@ namespace {
 std::size_t recent_slot(std::string_view classname) {
   if (classname.empty()) return 0;
   const auto first = static_cast<unsigned char>(classname.front()), last = static_cast<unsigned char>(classname.back());
-  return (classname.size() * 31u + first * 7u + last) % ClassTally::kRecentSlots;
+  return (classname.size() * 31u + first * 7u + last) % ClassTally::kRecentSets;
+}
+
+std::uint64_t load64(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// A class name against a kept one, eight bytes at a step and the last
+// eight overlapping: most are a dozen bytes or two, which a call to the
+// library's compare costs more than.
+bool same_text(const std::string& kept, std::string_view name) {
+  const std::size_t n = name.size();
+  if (kept.size() != n) return false;
+  const char* a = kept.data();
+  const char* b = name.data();
+  if (n < 8) return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (load64(a + i) != load64(b + i)) return false;
+  }
+  return load64(a + n - 8) == load64(b + n - 8);
 }
 
 }  // namespace
 
 void tally_class(ClassTally& tally, std::string_view classname, std::int64_t count) {
   // A map's entities are of a few classes, which come again and again.
-  const std::size_t slot = recent_slot(classname);
-  if (tally.recent[slot] != nullptr && tally.recent[slot]->first == classname) {
-    tally.recent[slot]->second += count;
+  ClassTally::Entry** const set = tally.recent[recent_slot(classname)];
+  if (set[0] != nullptr && same_text(set[0]->first, classname)) {
+    set[0]->second += count;
+    return;
+  }
+  if (set[1] != nullptr && same_text(set[1]->first, classname)) {
+    set[1]->second += count;
+    std::swap(set[0], set[1]);
     return;
   }
   auto entry = tally.counts.find(classname);
@@ -32,15 +60,18 @@ void tally_class(ClassTally& tally, std::string_view classname, std::int64_t cou
         return;
       }
       tally.others += latest->second;
-      for (auto*& recent : tally.recent) {
-        if (recent == &*latest) recent = nullptr;
+      for (auto& recent : tally.recent) {
+        for (ClassTally::Entry*& kept : recent) {
+          if (kept == &*latest) kept = nullptr;
+        }
       }
       tally.counts.erase(latest);
     }
     entry = tally.counts.emplace(std::string(classname), 0).first;
   }
   entry->second += count;
-  tally.recent[slot] = &*entry;
+  set[1] = set[0];
+  set[0] = &*entry;
 }
 
 void merge_chunk(KindsTally& into, KindsTally&& chunk) {
@@ -70,10 +101,20 @@ void add_entity(KindsTally& kinds, const ScannedEntity& entity) {
   if (!kinds.keeps_kinds) return;
   // Its kind, the names its target keys give, and its own names where its
   // kill depends on what targets it.
-  const EntityKindView view{classname, entity.spawnflags, entity.numbers};
-  auto entry = kinds.kinds.find(view);
-  if (entry == kinds.kinds.end()) entry = kinds.kinds.emplace(EntityKind{std::string(classname), entity.spawnflags, entity.numbers}, 0).first;
-  ++entry->second;
+  KindCounts::value_type*& recent =
+      kinds.recent[(recent_slot(classname) + static_cast<std::uint32_t>(entity.spawnflags) * 13u) %
+                   KindsTally::kRecentKinds];
+  if (recent == nullptr || recent->first.spawnflags != entity.spawnflags || !(recent->first.numbers == entity.numbers) ||
+      !same_text(recent->first.classname, classname)) {
+    const EntityKindView view{classname, entity.spawnflags, entity.numbers};
+    auto found = kinds.kinds.find(view);
+    if (found == kinds.kinds.end()) {
+      found = kinds.kinds.emplace(EntityKind{std::string(classname), entity.spawnflags, entity.numbers}, 0).first;
+    }
+    recent = &*found;
+  }
+  ++recent->second;
+  const EntityKind& kind = recent->first;
   for (int k = kNumberKeyCount; k < kRuleKeyCount; ++k) {
     const auto key = static_cast<EntityKey>(k);
     if (kEntityKeys[k].kind != EntityKeyKind::kTarget || entity.text(key).empty()) continue;
@@ -81,10 +122,10 @@ void add_entity(KindsTally& kinds, const ScannedEntity& entity) {
     if (named == kinds.targeters.end()) {
       named = kinds.targeters.emplace(std::string(entity.text(key)), std::set<EntityKind>{}).first;
     }
-    if (named->second.count(entry->first) == 0) named->second.insert(entry->first);
+    if (named->second.count(kind) == 0) named->second.insert(kind);
   }
   if (needs_names(classname, entity.spawnflags)) {
-    NamedMonster monster{entry->first, {}};
+    NamedMonster monster{kind, {}};
     for (int k = kNumberKeyCount; k < kRuleKeyCount; ++k) {
       const auto key = static_cast<EntityKey>(k);
       if (kEntityKeys[k].kind == EntityKeyKind::kName && !entity.text(key).empty()) monster.names.emplace_back(entity.text(key));

@@ -24,18 +24,20 @@ constexpr std::size_t kMaxClassNames = 4096;
 struct ClassTally {
   std::map<std::string, std::int64_t, std::less<>> counts;
   std::int64_t others = 0;  // entities of the classes past those kept
-  // The entries of the classes added to lately, by a slot of their name's
-  // length and ends, so that a map's few classes are found without a
-  // search: nodes of `counts`, which a move hands over and a copy does not.
-  static constexpr std::size_t kRecentSlots = 64;
-  std::pair<const std::string, std::int64_t>* recent[kRecentSlots] = {};
+  // The entries of the classes added to lately, two to a set chosen by
+  // their name's length and ends, the later first, so that a map's few
+  // classes are found without a search (item_shells and item_spikes share
+  // a set): nodes of `counts`, which a move hands over and a copy does not.
+  static constexpr std::size_t kRecentSets = 64;
+  using Entry = std::pair<const std::string, std::int64_t>;
+  Entry* recent[kRecentSets][2] = {};
 
   ClassTally() = default;
   ClassTally(const ClassTally& other) : counts(other.counts), others(other.others) {}
   ClassTally& operator=(const ClassTally& other) {
     counts = other.counts;
     others = other.others;
-    for (auto*& entry : recent) entry = nullptr;
+    for (auto& set : recent) set[0] = set[1] = nullptr;
     return *this;
   }
   ClassTally(ClassTally&&) = default;
@@ -64,6 +66,31 @@ struct KindsTally {
   KindCounts kinds;
   TargeterKinds targeters;
   std::vector<NamedMonster> named;
+  // The kinds added to lately, one a slot chosen by their class name's
+  // length and ends and their spawnflags, so that a map's few kinds are
+  // found without a search: nodes of `kinds`, which a move hands over and
+  // a copy does not.
+  static constexpr std::size_t kRecentKinds = 64;
+  KindCounts::value_type* recent[kRecentKinds] = {};
+
+  KindsTally() = default;
+  KindsTally(const KindsTally& other)
+      : classes(other.classes),
+        game_keys_seen(other.game_keys_seen),
+        tb_mod(other.tb_mod),
+        tb_def(other.tb_def),
+        tb_game(other.tb_game),
+        quake2_header(other.quake2_header),
+        keeps_kinds(other.keeps_kinds),
+        kinds(other.kinds),
+        targeters(other.targeters),
+        named(other.named) {}
+  KindsTally& operator=(const KindsTally& other) {
+    KindsTally copy(other);
+    return *this = std::move(copy);
+  }
+  KindsTally(KindsTally&&) = default;
+  KindsTally& operator=(KindsTally&&) = default;
 
   // Every field: a fold that misses one differs from one thread's scan.
   bool operator==(const KindsTally& o) const {
