@@ -2,8 +2,26 @@
 
 #include "base/text_hash.h"
 #include "rules/entity_classes.h"
+#include "tally/recent_classes.h"
 
 namespace tallymap {
+
+namespace {
+
+// The traits of a class, looked up in the class tables once for each of
+// a map's few classes.
+unsigned logged_traits(EntityLog& log, const std::string& classname) {
+  EntityLog::RecentTraits& recent = log.recent_traits[class_name_slot(classname, EntityLog::kRecentTraits)];
+  if (!recent.set || !same_class_name(recent.classname, classname)) {
+    recent.classname = classname;
+    recent.traits = class_traits(classname);
+    recent.set = true;
+  }
+  return recent.traits;
+}
+
+}  // namespace
+
 OutlineKind outline_kind(unsigned traits) {
   if (traits & kWorldBrushClass) return kWorldOutline;
   return (traits & kTriggerClass) != 0 ? kTriggerOutline : kFuncOutline;
@@ -39,7 +57,7 @@ void add_entity(EntityLog& log, ScannedEntity& entity) {
   record.at = entity.opened_at;
   record.kind = EntityKind{std::string(entity.class_name()), entity.spawnflags, entity.numbers};
   record.has_classname = entity.has_classname;
-  record.traits = class_traits(record.kind.classname);
+  record.traits = logged_traits(log, record.kind.classname);
   record.has_origin = entity.origin_given;
   record.origin = entity.own_origin;
   record.brushes = entity.brushes;

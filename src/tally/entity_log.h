@@ -24,6 +24,15 @@ struct EntityLog {
   // only when asked for, with the entities.
   bool draws_outlines = false;
   OutlineList outlines[kOutlineKindCount];
+  // The traits of the classes logged lately, a class a slot, so that a
+  // map's few classes are looked up in the class tables once.
+  struct RecentTraits {
+    std::string classname;
+    unsigned traits = 0;
+    bool set = false;
+  };
+  static constexpr std::size_t kRecentTraits = 64;
+  RecentTraits recent_traits[kRecentTraits];
 
   // Every field: a fold that misses one differs from one thread's scan.
   bool operator==(const EntityLog& o) const {

@@ -1,50 +1,19 @@
 #include "tally/kinds_tally.h"
 
-#include <cstring>
-
 #include "rules/game_rules.h"
+#include "tally/recent_classes.h"
 
 namespace tallymap {
 
-namespace {
-
-std::size_t recent_slot(std::string_view classname) {
-  if (classname.empty()) return 0;
-  const auto first = static_cast<unsigned char>(classname.front()), last = static_cast<unsigned char>(classname.back());
-  return (classname.size() * 31u + first * 7u + last) % ClassTally::kRecentSets;
-}
-
-std::uint64_t load64(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// A class name against a kept one, eight bytes at a step and the last
-// eight overlapping: most are a dozen bytes or two, which a call to the
-// library's compare costs more than.
-bool same_text(const std::string& kept, std::string_view name) {
-  const std::size_t n = name.size();
-  if (kept.size() != n) return false;
-  const char* a = kept.data();
-  const char* b = name.data();
-  if (n < 8) return std::memcmp(a, b, n) == 0;
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (load64(a + i) != load64(b + i)) return false;
-  }
-  return load64(a + n - 8) == load64(b + n - 8);
-}
-
-}  // namespace
 
 void tally_class(ClassTally& tally, std::string_view classname, std::int64_t count) {
   // A map's entities are of a few classes, which come again and again.
-  ClassTally::Entry** const set = tally.recent[recent_slot(classname)];
-  if (set[0] != nullptr && same_text(set[0]->first, classname)) {
+  ClassTally::Entry** const set = tally.recent[class_name_slot(classname, ClassTally::kRecentSets)];
+  if (set[0] != nullptr && same_class_name(set[0]->first, classname)) {
     set[0]->second += count;
     return;
   }
-  if (set[1] != nullptr && same_text(set[1]->first, classname)) {
+  if (set[1] != nullptr && same_class_name(set[1]->first, classname)) {
     set[1]->second += count;
     std::swap(set[0], set[1]);
     return;
@@ -102,10 +71,10 @@ void add_entity(KindsTally& kinds, const ScannedEntity& entity) {
   // Its kind, the names its target keys give, and its own names where its
   // kill depends on what targets it.
   KindCounts::value_type*& recent =
-      kinds.recent[(recent_slot(classname) + static_cast<std::uint32_t>(entity.spawnflags) * 13u) %
+      kinds.recent[(class_name_slot(classname, KindsTally::kRecentKinds) + static_cast<std::uint32_t>(entity.spawnflags) * 13u) %
                    KindsTally::kRecentKinds];
   if (recent == nullptr || recent->first.spawnflags != entity.spawnflags || !(recent->first.numbers == entity.numbers) ||
-      !same_text(recent->first.classname, classname)) {
+      !same_class_name(recent->first.classname, classname)) {
     const EntityKindView view{classname, entity.spawnflags, entity.numbers};
     auto found = kinds.kinds.find(view);
     if (found == kinds.kinds.end()) {
