@@ -227,9 +227,8 @@ void commit_in_chunk(ScanState& state, TallyStore& store, bool closes_entity) {
 }
 
 // Back at the top level: the entity is committed, on its own or into the
-// chunk's fold. Kept out of line, so that the brace lines' path around it
-// stays small.
-[[gnu::noinline]] void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
+// chunk's fold.
+void commit_at_top(ScanState& state, TallyStore& store, bool closes_entity) {
   if (state.chunk == nullptr) {
     const bool spawn = state.pending.deathmatch;
     commit_entity(state.pending, state.world, store, closes_entity);

@@ -74,7 +74,10 @@ void add_lines(ReportTally& report, const ScannedEntity& entity) {
 void add_entity(ReportTally& report, const ScannedEntity& entity, const WorldInfo& world) {
   add_lines(report, entity);
   if (entity.closes) ++report.entity_count;
-  for (int c = 0; c < kCategoryCount; ++c) {
+  // Most entities name no row: every entry -1, whose bits ANDed stay negative.
+  static_assert(kCategoryCount == 4, "the rows tested at once");
+  const bool any_row = (entity.rows[0] & entity.rows[1] & entity.rows[2] & entity.rows[3]) >= 0;
+  for (int c = 0; any_row && c < kCategoryCount; ++c) {
     const int row = entity.rows[c];
     if (row < 0) continue;
     if (placement_depends_on_game(entity.spawnflags, entity.numbers)) {

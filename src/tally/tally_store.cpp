@@ -2,13 +2,6 @@
 
 namespace tallymap {
 
-void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world) {
-  add_entity(store.report, entity, world);
-  add_entity(store.kinds, entity);
-  // Last: the log takes the facts and outlines.
-  if (store.log.keeps_entities) add_entity(store.log, entity);
-}
-
 void merge_chunk(TallyStore& into, TallyStore&& chunk, std::uint64_t lines_before) {
   merge_chunk(into.report, std::move(chunk.report));
   merge_chunk(into.kinds, std::move(chunk.kinds));

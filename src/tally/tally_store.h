@@ -23,8 +23,14 @@ struct TallyStore {
 };
 
 // Hands a committed entity to each tally the store keeps, with the world
-// values as the scan holds them.
-void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world);
+// values as the scan holds them. Inline: the scan's every entity comes
+// through here.
+inline void add_entity(TallyStore& store, ScannedEntity& entity, const WorldInfo& world) {
+  add_entity(store.report, entity, world);
+  add_entity(store.kinds, entity);
+  // Last: the log takes the facts and outlines.
+  if (store.log.keeps_entities) add_entity(store.log, entity);
+}
 
 // Puts each tally of a chunk, scanned on its own, after the map's before
 // it, whose text held `lines_before` line feeds.
