@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The tests, from nothing: installs the Debian packages that the tests need
-# beyond CMake and a C++ compiler when they are missing (as root; any other
+# The tests, from nothing: installs the Debian packages that the tool and
+# the tests need beyond CMake and a C++ compiler when they are missing (as root; any other
 # user is told which to install, and the run fails), then builds the tool
 # and its tests and runs them all.
 #   tests/run.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-needed=(libgtest-dev nlohmann-json3-dev)
+needed=(zlib1g-dev libgtest-dev nlohmann-json3-dev)
 missing=()
 if command -v dpkg >/dev/null; then
   for package in "${needed[@]}"; do

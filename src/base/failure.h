@@ -36,6 +36,8 @@ enum class FailureStep {
   FAILURE(kLumpTooLong, kRead, "entity lump ends at byte %s, past the 2 GiB that a compiled map's offsets reach") \
   FAILURE(kLumpPastEnd, kRead, "entity lump past the end of the file")                                        \
   FAILURE(kFileEndsInLump, kRead, "the file ends before its entity lump does")                                \
+  FAILURE(kArchivesNotBuilt, kRead, "this tallymap was built without zlib, and reads no archive")             \
+  FAILURE(kMemberNotInflated, kRead, "its deflated data is broken (%s)")                                      \
   FAILURE(kOutputNotOpened, kOpenForWriting, "")                                                              \
   FAILURE(kOutputKeptOff, kOpenForWriting, "%s")                                                              \
   FAILURE(kOutputChanged, kOpenForWriting, "changed while it was opened")                                     \

@@ -1,9 +1,15 @@
-# Configures and builds the project with a test library hidden, as on a
-# machine without it: configure must say so in one line, naming the Debian
-# package, and still build the tool.
-#   cmake -DSOURCE=... -DBINARY=... -DHIDDEN=googletest|nlohmann-json -P build_without_test_libraries.cmake
+# Configures and builds the project with a library hidden, as on a machine
+# without it: configure must say so in one line, naming the Debian
+# package, and still build the tool; without a test library, without the
+# tests.
+#   cmake -DSOURCE=... -DBINARY=... -DHIDDEN=googletest|nlohmann-json|zlib -P build_without_a_library.cmake
 file(REMOVE_RECURSE "${BINARY}")
-if(HIDDEN STREQUAL "googletest")
+set(tests_kept FALSE)
+if(HIDDEN STREQUAL "zlib")
+  set(hide -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON)
+  set(expected "Archives left out, zlib not found (Debian: apt-get install zlib1g-dev): building the tool without them")
+  set(tests_kept TRUE)
+elseif(HIDDEN STREQUAL "googletest")
   set(hide -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DTALLYMAP_GTEST_SOURCE=)
   set(expected "Tests left out, GoogleTest not found (Debian: apt-get install libgtest-dev): building the tool alone")
 else()
@@ -18,14 +24,14 @@ if(NOT configured EQUAL 0)
 endif()
 string(FIND "${output}" "${expected}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "configure did not say in one line that the tests are left out:\n${output}")
+  message(FATAL_ERROR "configure did not say in one line what is left out:\n${output}")
 endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY}" -j 4 --target tallymap
                 RESULT_VARIABLE built OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT built EQUAL 0 OR NOT EXISTS "${BINARY}/tallymap")
   message(FATAL_ERROR "the tool did not build without ${HIDDEN}:\n${output}")
 endif()
-if(EXISTS "${BINARY}/tests")
+if(NOT tests_kept AND EXISTS "${BINARY}/tests")
   message(FATAL_ERROR "tests were configured although ${HIDDEN} was hidden")
 endif()
 file(REMOVE_RECURSE "${BINARY}")
