@@ -38,6 +38,17 @@ enum class FailureStep {
   FAILURE(kFileEndsInLump, kRead, "the file ends before its entity lump does")                                \
   FAILURE(kArchivesNotBuilt, kRead, "this tallymap was built without zlib, and reads no archive")             \
   FAILURE(kMemberNotInflated, kRead, "its deflated data is broken (%s)")                                      \
+  FAILURE(kArchiveNotKnown, kRead, "not a %s archive")                                                        \
+  FAILURE(kArchiveCut, kRead, "the archive's directory is cut short (%s)")                                    \
+  FAILURE(kMemberPastEnd, kRead, "%s lies past the archive's end")                                           \
+  FAILURE(kMembersOverlap, kRead, "members overlap in the archive (%s)")                                      \
+  FAILURE(kArchiveHoldsItself, kRead, "the archive holds itself (%s)")                                        \
+  FAILURE(kMemberTooLarge, kRead, "%s is declared larger than 2 GiB")                                         \
+  FAILURE(kMemberEncrypted, kRead, "%s is encrypted")                                                          \
+  FAILURE(kMemberMethod, kRead, "%s is stored by a method that tallymap does not read")                      \
+  FAILURE(kMemberBomb, kRead, "%s would inflate to more than 1000 times its stored size")                     \
+  FAILURE(kMemberCrc, kRead, "%s fails its CRC-32")                                                            \
+  FAILURE(kMemberSize, kRead, "%s inflates to another size than its archive says")                            \
   FAILURE(kOutputNotOpened, kOpenForWriting, "")                                                              \
   FAILURE(kOutputKeptOff, kOpenForWriting, "%s")                                                              \
   FAILURE(kOutputChanged, kOpenForWriting, "changed while it was opened")                                     \
