@@ -39,6 +39,7 @@ enum class FailureStep {
   FAILURE(kArchivesNotBuilt, kRead, "this tallymap was built without zlib, and reads no archive")             \
   FAILURE(kMemberNotInflated, kRead, "its deflated data is broken (%s)")                                      \
   FAILURE(kArchiveNotKnown, kRead, "not a %s archive")                                                        \
+  FAILURE(kArchiveNotAFile, kRead, "an archive is read where its bytes stand, and a pipe's cannot be")        \
   FAILURE(kArchiveCut, kRead, "the archive's directory is cut short (%s)")                                    \
   FAILURE(kMemberPastEnd, kRead, "%s lies past the archive's end")                                           \
   FAILURE(kMembersOverlap, kRead, "members overlap in the archive (%s)")                                      \

@@ -79,19 +79,73 @@ void charge_spawns(void* context, std::size_t bytes) {
   charge->budget->grow(charge->map->index, bytes, charge->scanning);
 }
 
+// A map in an archive, open for reading: the archive's file, the inner
+// archive it stands in (held whole when it is deflated), and the member.
+struct OpenMember {
+  FileSource source;
+  MapFile archive;
+  MemberFile inner;
+  MapFile inner_file;
+  HeldArchive held;
+  MemberFile member;
+};
+
+// Opens the member of `item`, or says why it cannot be read; `opened`
+// then reads its bytes.
+Done open_item_member(const RunItem& item, OpenMember& opened, MapFile& file) {
+  Done archive = open_archive_file(item.argument, opened.source, opened.archive);
+  if (!archive) return archive;
+  const MapFile* holder = &opened.archive;
+  if (item.place.inner) {
+    const ArchiveMember& inner = item.place.inner_member;
+    if (inner.method == 8) {
+      Expected<HeldArchive> held = hold_member(opened.archive, inner);
+      if (!held) return held.failure();
+      opened.held = std::move(*held);
+      opened.inner_file = held_map_file(opened.held);
+    } else {
+      Done inner_opened = open_member(opened.inner, opened.archive, inner);
+      if (!inner_opened) return inner_opened;
+      opened.inner_file = member_map_file(opened.inner);
+    }
+    holder = &opened.inner_file;
+  }
+  Done member = open_member(opened.member, *holder, item.place.member);
+  if (!member) return member;
+  file = member_map_file(opened.member);
+  return {};
+}
+
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
-Done handle_steps(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+Done handle_steps(MapInFlight& map, const RunItem& item, const MapOptions& options, const RunFiles& run,
                   const std::vector<Sink*>& sinks, SlotHeld& scanning) {
+  const FileNames& names = item.names;
   const std::string& shown = names.map_shown;
+  for (const std::string& warning : item.warnings) warn(map, printable(item.argument), warning);
+  if (item.no_map) {
+    if (!item.failure) return {};
+    return map.fail(item.failure, shown, shown);
+  }
   // A wildcard that reaches a map's turn on Windows matched nothing
   // (expand_map_arguments), and no Windows name can hold one.
   if (!shell_expands_wildcards() && has_wildcards(map.names.argument)) {
     const std::string pattern = printable(map.names.argument);
     return map.fail(Failure(FailureCode::kNoFileMatches, 0, pattern), shown, pattern);
   }
+  OpenMember member;
+  MapFile file;
   FileSource source;
-  Done opened = open_map_file(names, source);
+  if (item.in_archive) {
+    Done opened = open_item_member(item, member, file);
+    if (!opened) return map.fail(opened.failure(), shown, shown);
+    map.names.map_path = names.map_path;
+    map.names.map_path_typed = shown;
+    Expected<FileIdentity> identity = identify_file(member.source.fd);
+    if (!identity) return map.fail(identity.failure(), shown, shown);
+    map.names.map_identity = *identity;
+  }
+  Done opened = item.in_archive ? Done() : open_map_file(names, source);
   if (!opened) {
     // "sub" names the map sub.map; a user who typed a folder wants its maps.
     if (is_folder(map.names.argument)) {
@@ -102,24 +156,26 @@ Done handle_steps(MapInFlight& map, const FileNames& names, const MapOptions& op
     }
     return map.fail(opened.failure(), shown, printable(names.map_path));
   }
-  map.names.map_path = source.path;
-  // Reason lines name the file as it can be typed again: the path it was
-  // opened by, not the upper-cased name the console and the report show.
-  const std::string path = printable(source.path);
-  map.names.map_path_typed = path;
-  Expected<FileIdentity> identity = identify_file(source.fd);
-  if (!identity) return map.fail(identity.failure(), shown, path);
-  map.names.map_identity = *identity;
-
-  // A compiled map that cannot be read is told before anything is written.
-  // A regular file is read up to its size at open. One of size 0 may be a
-  // file of /proc or of another pseudo file system, whose files say 0 and
-  // hold bytes: it is read to its end, as a pipe is.
-  MapFile file{read_file_source, read_file_source_at, &source};
-  if (std::optional<std::uint64_t> size = regular_file_size(source.fd); size && *size > 0) {
-    file.size_known = true;
-    file.size = *size;
+  if (!item.in_archive) {
+    map.names.map_path = source.path;
+    // Reason lines name the file as it can be typed again: the path it
+    // was opened by, not the upper-cased name the console and the report
+    // show.
+    map.names.map_path_typed = printable(source.path);
+    Expected<FileIdentity> identity = identify_file(source.fd);
+    if (!identity) return map.fail(identity.failure(), shown, map.names.map_path_typed);
+    map.names.map_identity = *identity;
+    // A regular file is read up to its size at open. One of size 0 may be
+    // a file of /proc or of another pseudo file system, whose files say 0
+    // and hold bytes: it is read to its end, as a pipe is.
+    file = MapFile{read_file_source, read_file_source_at, &source};
+    if (std::optional<std::uint64_t> size = regular_file_size(source.fd); size && *size > 0) {
+      file.size_known = true;
+      file.size = *size;
+    }
   }
+  const std::string path = map.names.map_path_typed;
+  // A compiled map that cannot be read is told before anything is written.
   MapInput input;
   Done input_opened = open_map_input(input, file, names.compiled ? MapKind::kCompiled : MapKind::kByHeader);
   if (!input_opened) return map.fail(input_opened.failure(), shown, path);
@@ -142,7 +198,9 @@ Done handle_steps(MapInFlight& map, const FileNames& names, const MapOptions& op
   // of it on a thread of its own when it is of that size too and the run
   // has no other map on threads.
   const bool worth_threads = bytes_to_scan(input).value_or(0) >= kThreadedScanBytes;
-  const bool in_chunks = options.jobs > 1 && !input.compiled && !input.head_failure && worth_threads;
+  // A map in an archive is read in order, so that its CRC-32 is checked.
+  const bool in_chunks =
+      options.jobs > 1 && !input.compiled && !input.head_failure && worth_threads && !item.in_archive;
   const MapReading reading = options.reads_ahead && worth_threads ? MapReading::kAhead : MapReading::kInTurn;
   // A count of part of a map would look whole: none is better.
   Done scanned = in_chunks ? scan_map_in_chunks(file, file.size, options.jobs, store, reading)
@@ -191,18 +249,26 @@ Done handle_steps(MapInFlight& map, const FileNames& names, const MapOptions& op
 
 }  // namespace
 
-RunFiles find_run_maps(const std::vector<FileNames>& maps) {
+RunFiles find_run_maps(const std::vector<RunItem>& items) {
   RunFiles run;
-  for (const FileNames& names : maps) {
-    // A map that cannot be found now gets its error when its turn comes.
-    if (std::optional<FileIdentity> map = find_map_file(names)) run.maps.push_back(*map);
+  for (const RunItem& item : items) {
+    // A map that cannot be found now gets its error when its turn comes;
+    // an archive keeps off the reports as a map does.
+    if (item.in_archive || item.no_map) {
+      if (Expected<FileIdentity> archive = identify_path(item.argument)) run.maps.push_back(*archive);
+    } else if (std::optional<FileIdentity> map = find_map_file(item.names)) {
+      run.maps.push_back(*map);
+    }
   }
   return run;
 }
 
-std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, const FileNames& names, int jobs) {
+std::unique_ptr<MapInFlight> map_in_flight_for(const RunItem& item, int jobs) {
   auto map = std::make_unique<MapInFlight>();
-  map->names.argument = argument;
+  const FileNames& names = item.names;
+  map->names.argument = item.argument;
+  map->names.member = names.member;
+  map->is_map = !item.no_map || static_cast<bool>(item.failure);
   map->names.map_shown = names.map_shown;
   map->names.report_path = names.report_path;
   map->names.report_shown = names.report_shown;
@@ -210,10 +276,10 @@ std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, cons
   return map;
 }
 
-void handle_map(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+void handle_map(MapInFlight& map, const RunItem& item, const MapOptions& options, const RunFiles& run,
                 const std::vector<Sink*>& sinks, Slots* scanning) {
   SlotHeld slot(scanning);
-  if (!handle_steps(map, names, options, run, sinks, slot)) tell_failure(map);
+  if (!handle_steps(map, item, options, run, sinks, slot)) tell_failure(map);
 }
 
 bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,
@@ -223,7 +289,7 @@ bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks
     // now: nothing that came after it shows.
     bool refused = false;
     for (Sink* sink : sinks) {
-      if (map.ok() && !sink->confirm(map, run)) refused = true;
+      if (map.is_map && map.ok() && !sink->confirm(map, run)) refused = true;
     }
     if (refused) {
       tell_failure(map);
@@ -231,6 +297,8 @@ bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks
       say_lines(*kept);
     }
   }
+  // An archive that holds no map has its warnings alone.
+  if (!map.is_map) return true;
   for (Sink* sink : sinks) {
     const bool was_ok = map.ok();
     if (!sink->place(map, run) && was_ok) tell_failure(map);

@@ -12,6 +12,7 @@
 #include "check/map_checks.h"
 #include "cli/console.h"
 #include "cli/names.h"
+#include "cli/run_items.h"
 #include "rules/game_rules.h"
 #include "output/run_files.h"
 #include "output/sink.h"
@@ -35,19 +36,19 @@ struct MapOptions {
   OrderedBudget* spawn_budget = nullptr;
 };
 
-// Finds the map of each argument by its names, by the lookup that opening
-// uses.
-RunFiles find_run_maps(const std::vector<FileNames>& maps);
+// Finds the map of each item by its names, by the lookup that opening
+// uses, and each archive that items stand in.
+RunFiles find_run_maps(const std::vector<RunItem>& items);
 
-// One argument's map on its way, by the names derived from it.
-std::unique_ptr<MapInFlight> map_in_flight_for(const std::string& argument, const FileNames& names, int jobs);
+// One item's map on its way.
+std::unique_ptr<MapInFlight> map_in_flight_for(const RunItem& item, int jobs);
 
 // On whichever thread: opens the map, has each sink open its own output,
 // scans the map, has each sink write and then settle. `run` holds what its
 // outputs must not replace. The console lines of each step are said, and a
 // failure's. With `scanning`, one of its slots is held up to the settling,
 // which waits on the disk.
-void handle_map(MapInFlight& map, const FileNames& names, const MapOptions& options, const RunFiles& run,
+void handle_map(MapInFlight& map, const RunItem& item, const MapOptions& options, const RunFiles& run,
                 const std::vector<Sink*>& sinks, Slots* scanning = nullptr);
 
 // In the order of the maps: gives the map to each sink, with the console

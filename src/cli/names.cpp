@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 namespace tallymap {
 namespace {
@@ -148,6 +149,50 @@ FileNames derive_file_names(const std::string& argument) {
   const std::string& completed = names.map_component;
   names.report_path = directory + completed.substr(0, completed.rfind('.')) + kReportExtension;
   names.report_shown = printable(names.report_path);
+  return names;
+}
+
+namespace {
+
+// The stem of a name's last component, past either separator: "e1m1" of
+// "maps/e1m1.bsp", "x" of "../../x.bsp".
+std::string last_stem(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  std::string component = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::size_t dot = component.rfind('.');
+  if (dot != std::string::npos && dot > 0) component.erase(dot);
+  return component;
+}
+
+// A stem that names no other place: each byte that a path or Windows gives
+// a meaning as "_".
+std::string plain_stem(std::string stem) {
+  for (char& c : stem) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+  }
+  if (stem.empty() || stem == "." || stem == "..") stem = "_" + stem;
+  return stem;
+}
+
+}  // namespace
+
+FileNames member_file_names(const std::string& archive, const std::string& inner, const std::string& member) {
+  FileNames names;
+  names.member = inner.empty() ? member : inner + "/" + member;
+  names.map_path = archive + "/" + names.member;
+  names.map_shown = printable(names.map_path);
+  const std::size_t component_start = path_component_start(archive);
+  names.map_directory = archive.substr(0, component_start);
+  names.map_component = archive.substr(component_start);
+  std::string archive_stem = names.map_component;
+  const std::size_t dot = archive_stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) archive_stem.erase(dot);
+  names.report_path = names.map_directory + archive_stem + "." + plain_stem(last_stem(member)) + kReportExtension;
+  names.report_shown = printable(names.report_path);
+  const std::string upper = upper_ascii(member);
+  const std::string compiled = upper_ascii(kCompiledExtension);
+  names.compiled = upper.size() >= compiled.size() && upper.compare(upper.size() - compiled.size(), compiled.size(), compiled) == 0;
   return names;
 }
 

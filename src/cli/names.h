@@ -28,11 +28,22 @@ struct FileNames {
   std::string report_shown;
   // The name asks for a compiled map (it ends in .bsp, in any case).
   bool compiled = false;
+  // A map in an archive: its path inside it, an inner archive's name
+  // first ("ad/pak0.pak/maps/ad_azad.bsp"); empty for a map file.
+  std::string member;
 };
 
 // The name rules apply to the last path component; the directory part is
 // kept as it stands (and upper-cased only in the shown map file name).
 FileNames derive_file_names(const std::string& argument);
+
+// The names of a map in the archive `archive` (as typed), inside the inner
+// archive `inner` when it is not empty: shown and read as ARCHIVE/MEMBER in
+// the archive's own spelling, and reported beside the archive as
+// ARCHIVESTEM.MAPSTEM.lev. A member's name never becomes a path: only its
+// last component's stem names the report, each byte that a path or
+// Windows gives a meaning (/ \ : * ? " < > | and control bytes) as "_".
+FileNames member_file_names(const std::string& archive, const std::string& inner, const std::string& member);
 
 // A name as the console and the report show it: each control byte (below
 // 0x20, and 0x7F) as "?", as `ls -q` shows names, so that a name holding a

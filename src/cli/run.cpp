@@ -90,9 +90,9 @@ std::vector<std::unique_ptr<Sink>> make_sinks(const Options& options, CheckSink*
 // one, when there are several maps; a single map may use them all for its
 // chunks. The console, the reports and the data output are then as one
 // thread's: each map is finished in turn.
-bool process_maps(const std::vector<std::string>& arguments, const std::vector<FileNames>& names, RunFiles& run,
-                  const MapOptions& options, const std::vector<Sink*>& sinks, RunTally& tally) {
-  const bool on_threads = options.jobs > 1 && arguments.size() > 1;
+bool process_maps(const std::vector<RunItem>& items, RunFiles& run, const MapOptions& options,
+                  const std::vector<Sink*>& sinks, RunTally& tally) {
+  const bool on_threads = options.jobs > 1 && items.size() > 1;
   MapOptions map_options = options;
   if (on_threads) {
     map_options.jobs = 1;
@@ -103,26 +103,26 @@ bool process_maps(const std::vector<std::string>& arguments, const std::vector<F
     std::unique_ptr<MapInFlight> map;
     ConsoleLines lines;  // kept on a thread, given out in turn
   };
-  std::vector<Handled> maps(arguments.size());
+  std::vector<Handled> maps(items.size());
   bool all_done = true;
   Slots scanning(options.jobs);
   OrderedBudget spawn_budget(kSpawnLimits);
   if (on_threads) map_options.spawn_budget = &spawn_budget;
   const int threads = on_threads ? options.jobs + kSettlingThreads : 1;
   run_ordered(
-      {arguments.size(), threads,
+      {items.size(), threads,
        kMapsAheadPerJob * static_cast<std::size_t>(options.jobs) + std::size_t{kSettlingThreads}},
       [&](int, std::size_t i) {
-        maps[i].map = map_in_flight_for(arguments[i], names[i], map_options.jobs);
+        maps[i].map = map_in_flight_for(items[i], map_options.jobs);
         maps[i].map->index = i;
         if (!on_threads) {
           // One at a time: each map's console lines as they happen.
-          handle_map(*maps[i].map, names[i], map_options, run, sinks);
+          handle_map(*maps[i].map, items[i], map_options, run, sinks);
           return;
         }
         maps[i].map->ahead = true;
         ConsoleCapture capture(maps[i].lines);
-        handle_map(*maps[i].map, names[i], map_options, seen_by_threads, sinks, &scanning);
+        handle_map(*maps[i].map, items[i], map_options, seen_by_threads, sinks, &scanning);
       },
       [&](std::size_t i) {
         all_done = finish_map(*maps[i].map, run, sinks, tally, on_threads ? &maps[i].lines : nullptr) && all_done;
@@ -138,11 +138,10 @@ bool process_maps(const std::vector<std::string>& arguments, const std::vector<F
 // Every output gets every map's counts or error.
 int process_run(const Options& options) {
   const std::vector<std::string> maps = expand_map_arguments(options.maps);
-  // Each argument's names, derived once for the lookup and the map's turn.
-  std::vector<FileNames> names;
-  names.reserve(maps.size());
-  for (const std::string& argument : maps) names.push_back(derive_file_names(argument));
-  RunFiles run = find_run_maps(names);
+  // Each argument's maps and their names, derived once for the lookup and
+  // the map's turn: an archive's from its directory.
+  const std::vector<RunItem> items = run_items(maps);
+  RunFiles run = find_run_maps(items);
   CheckSink* checks = nullptr;
   std::vector<std::unique_ptr<Sink>> owned = make_sinks(options, checks);
   std::vector<Sink*> sinks;
@@ -160,7 +159,7 @@ int process_run(const Options& options) {
   map_options.checks = options.check_options;
   map_options.jobs = options.jobs > 0 ? options.jobs : std::min(available_processors(), kMaxJobs);
   RunTally tally;
-  bool all_done = process_maps(maps, names, run, map_options, sinks, tally);
+  bool all_done = process_maps(items, run, map_options, sinks, tally);
   for (Sink* sink : sinks) {
     Done finished = sink->finish(tally);
     if (!finished) {

@@ -10,7 +10,7 @@ namespace {
 class ReportSink : public Sink {
  public:
   Done open(MapInFlight& map, const RunFiles& run) override {
-    Done opened = open_output_file(map.names.report_path, kept_off_for_report(run, map.names.map_identity), map.report.file);
+    Done opened = open_output_file(map.names.report_path, kept_off_for_report(run, map.names.map_identity, map.names.member), map.report.file);
     if (opened) opened = check_output_places(run, map.report.file);
     if (map.ahead) tell_report_place(places_, map.index, opened ? &map.report.file : nullptr);
     if (!opened) return map.fail(opened.failure(), map.names.report_shown, map.names.report_shown);
@@ -41,7 +41,7 @@ class ReportSink : public Sink {
 
   Done confirm(MapInFlight& map, const RunFiles& run) override {
     if (!map.ok() || map.report.renamed) return {};
-    Done fresh = check_written_meanwhile(run, map.report.file, map.names.map_identity);
+    Done fresh = check_written_meanwhile(run, map.report.file, map.names.map_identity, map.names.member);
     if (!fresh) return map.fail(fresh.failure(), map.names.report_shown, map.names.report_shown);
     return {};
   }
@@ -58,7 +58,7 @@ class ReportSink : public Sink {
     Done placed = map.report.renamed ? Done() : place_output_file(map.report.file);
     if (!placed) return map.fail(placed.failure(), map.names.report_shown, map.names.report_shown);
     map.report.placed = true;
-    if (replaces_a_file) add_written_report(run, report, map.names.map_identity, map.names.map_shown);
+    if (replaces_a_file) add_written_report(run, report, map.names.map_identity, map.names.member, map.names.map_shown);
     return {};
   }
 

@@ -11,7 +11,7 @@ std::string already_written(const RunFiles::Written& written) {
 
 RunFiles files_for_threads(const RunFiles& run) { return RunFiles{run.maps, {}, run.outputs}; }
 
-std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity& map) {
+std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity& map, const std::string& member) {
   std::vector<KeptOff> files;
   files.push_back({map, "is the map file itself"});
   for (const FileIdentity& other : run.maps) files.push_back({other, "is a map of this run"});
@@ -19,7 +19,7 @@ std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity
     if (output.exists) files.push_back({output.file, output.reason});
   }
   for (const RunFiles::Written& written : run.reports) {
-    if (!(written.map == map)) files.push_back({written.report, already_written(written)});
+    if (!(written.map == map) || written.member != member) files.push_back({written.report, already_written(written)});
   }
   return files;
 }
@@ -56,12 +56,13 @@ Done check_output_places(const RunFiles& run, const OutputFile& report) {
   return {};
 }
 
-Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, const FileIdentity& map) {
+Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, const FileIdentity& map,
+                             const std::string& member) {
   if (report.mode == OutputMode::kInPlace) return {};
   Expected<FileIdentity> found = identify_path(report.target);
   if (!found) return {};
   for (const RunFiles::Written& written : run.reports) {
-    if (*found == written.report && !(written.map == map)) {
+    if (*found == written.report && (!(written.map == map) || written.member != member)) {
       return Failure(FailureCode::kOutputKeptOff, 0, already_written(written));
     }
   }
@@ -96,9 +97,9 @@ bool report_place_is_first(ReportPlaces& places, std::size_t map) {
   return true;
 }
 
-void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map,
+void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map, const std::string& member,
                         const std::string& map_shown) {
-  run.reports.push_back({report, map, map_shown});
+  run.reports.push_back({report, map, member, map_shown});
 }
 
 }  // namespace tallymap

@@ -21,9 +21,11 @@ struct RunFiles {
   // Every map of the run that could be found.
   std::vector<FileIdentity> maps;
   // The reports written so far, each with the map it is the report of.
+  // A map in an archive is the archive's file and its path inside it.
   struct Written {
     FileIdentity report;
     FileIdentity map;
+    std::string member;
     std::string map_shown;
   };
   std::vector<Written> reports;
@@ -44,10 +46,10 @@ struct RunFiles {
 // maps and outputs; the reports written meanwhile are checked in order.
 RunFiles files_for_threads(const RunFiles& run);
 
-// What the report of `map` must not replace: the run's maps and outputs,
-// and the reports of other maps written so far. A map named twice gets its
-// report written again.
-std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity& map);
+// What the report of `map` (`member` of it, for a map in an archive) must
+// not replace: the run's maps and outputs, and the reports of other maps
+// written so far. A map named twice gets its report written again.
+std::vector<KeptOff> kept_off_for_report(const RunFiles& run, const FileIdentity& map, const std::string& member);
 
 // The output that `file`, just opened, is about to write: a report that
 // leads there later is refused with `reason`.
@@ -60,10 +62,11 @@ Done check_output_places(const RunFiles& run, const OutputFile& report);
 // For a report opened on another thread, before it goes in place: refused
 // when an earlier map of the run wrote that report meanwhile (e1m1.map and
 // e1m1.bsp both write e1m1.lev), as one thread refuses it at the opening.
-Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, const FileIdentity& map);
+Done check_written_meanwhile(const RunFiles& run, const OutputFile& report, const FileIdentity& map,
+                             const std::string& member);
 
 // The report placed: the run's later reports must not replace it.
-void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map,
+void add_written_report(RunFiles& run, const FileIdentity& report, const FileIdentity& map, const std::string& member,
                         const std::string& map_shown);
 
 // Where the reports of a run's maps go, as the maps' threads open them. A

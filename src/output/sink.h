@@ -28,7 +28,8 @@ struct MapNames {
   std::string map_path_typed;  // the same as it can be typed again, for the console
   std::string report_path;     // the report's name
   std::string report_shown;    // as the console shows it
-  FileIdentity map_identity;
+  FileIdentity map_identity;  // a map in an archive: the archive's
+  std::string member;         // a map in an archive: its path inside it
 };
 
 // Why a map failed: the failure, the file it concerns as the console
@@ -54,6 +55,9 @@ struct ReportFile {
 // scan and the pipeline made of it, how it failed, and its report.
 struct MapInFlight {
   MapNames names;
+  // False for an archive that holds no map, which only warns: no sink
+  // takes it and the run counts it in no total.
+  bool is_map = true;
   std::size_t index = 0;  // the map's place in the run, from 0
   int jobs = 1;           // the threads the map's own work may use
   // Handled on another thread ahead of its turn: what its outputs checked

@@ -394,6 +394,48 @@ Done open_member(MemberFile& file, const MapFile& archive, const ArchiveMember& 
   return {};
 }
 
+namespace {
+
+Expected<std::size_t> read_held_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+  const std::string& bytes = static_cast<const HeldArchive*>(context)->bytes;
+  if (offset >= bytes.size()) return std::size_t{0};
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size() - offset));
+  std::memcpy(buffer, bytes.data() + offset, n);
+  return n;
+}
+
+}  // namespace
+
+MapFile held_map_file(const HeldArchive& archive) {
+  MapFile map;
+  map.read_at = read_held_at;
+  map.context = const_cast<HeldArchive*>(&archive);
+  map.size_known = true;
+  map.size = archive.bytes.size();
+  return map;
+}
+
+Expected<HeldArchive> hold_member(const MapFile& archive, const ArchiveMember& member) {
+  MemberFile file;
+  Done opened = open_member(file, archive, member);
+  if (!opened) return opened.failure();
+  HeldArchive held;
+  held.bytes.resize(static_cast<std::size_t>(member.size));
+  std::size_t got = 0;
+  while (got < held.bytes.size()) {
+    Expected<std::size_t> n = read_member(&file, held.bytes.data() + got, held.bytes.size() - got);
+    if (!n) return n.failure();
+    if (*n == 0) return Failure(FailureCode::kMemberSize, 0, member.name);
+    got += *n;
+  }
+  // A deflated member's CRC is checked as its data ends.
+  char past = 0;
+  Expected<std::size_t> end = read_member(&file, &past, 1);
+  if (!end) return end.failure();
+  if (*end != 0) return Failure(FailureCode::kMemberSize, 0, member.name);
+  return held;
+}
+
 MapFile member_map_file(MemberFile& file) {
   MapFile map;
   map.read = read_member;

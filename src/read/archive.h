@@ -85,4 +85,15 @@ Done open_member(MemberFile& file, const MapFile& archive, const ArchiveMember& 
 // The member as a MapFile, whose context is `file`: its size is known.
 MapFile member_map_file(MemberFile& file);
 
+// An archive held in memory, as an archive inside another is once it is
+// inflated: read where its bytes stand, as a file is.
+struct HeldArchive {
+  std::string bytes;
+};
+MapFile held_map_file(const HeldArchive& archive);
+
+// The whole of a member, inflated or read, for an archive inside another:
+// checked against its CRC-32.
+Expected<HeldArchive> hold_member(const MapFile& archive, const ArchiveMember& member);
+
 }  // namespace tallymap

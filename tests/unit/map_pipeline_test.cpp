@@ -74,11 +74,13 @@ Seen seen_with(const Needs& needs, std::vector<std::string>& calls) {
   MapOptions options;
   options.needs = looking.needs() | other.needs();
   options.needs.quiet = true;
-  const FileNames names = derive_file_names(dir / "a.map");
-  std::unique_ptr<MapInFlight> map = map_in_flight_for(dir / "a.map", names, 1);
+  RunItem item;
+  item.argument = dir / "a.map";
+  item.names = derive_file_names(item.argument);
+  std::unique_ptr<MapInFlight> map = map_in_flight_for(item, 1);
   RunFiles run;
   RunTally tally;
-  handle_map(*map, names, options, run, sinks);
+  handle_map(*map, item, options, run, sinks);
   EXPECT_TRUE(finish_map(*map, run, sinks, tally, nullptr)) << failure_reason(map->failure.why);
   return looking.seen;
 }
