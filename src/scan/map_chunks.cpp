@@ -310,6 +310,7 @@ void scan_chunk(const MapFile& file, Chunk& chunk, MapStream& stream, bool keeps
   MapRange range{&file, chunk.begin, chunk.end};
   open_map_stream(stream, read_map_range, &range, kLineFilter, kChunkBlockBytes);
   if (chunk.begin > 0) chunk.state.chunk = &chunk.start;
+  chunk.state.stream_begins_at = chunk.begin;
   chunk.state.depth = chunk.depth;
   chunk.store.kinds.keeps_kinds = keeps_kinds;
   chunk.store.log.keeps_entities = keeps_entities;
@@ -407,6 +408,7 @@ Done scan_map_in_chunks(const MapFile& file, std::uint64_t size, int jobs, Tally
           MapRange range{&file, chunk.begin, chunk.end};
           open_map_stream(rescan, read_map_range, &range, kLineFilter, kChunkBlockBytes);
           if (keeps_entities) count_map_lines(rescan, store.log.line_feeds);
+          state.stream_begins_at = chunk.begin;
           result = scan_lines(rescan, state, store);
           ended_by_mark = rescan.ended_by_mark;
         } else if (chunk.failure) {

@@ -454,7 +454,7 @@ void take_editor_game(const MapLine& line, TallyStore& store) {
 void scan_line(ScanState& state, const MapLine& line, TallyStore& store) {
   const char* text = line.text;
   const std::size_t size = line.size;
-  if (line.offset == 0 && state.chunk == nullptr) take_editor_game(line, store);
+  if (state.stream_begins_at + line.offset == 0) take_editor_game(line, store);
   LineKeys keys(line);
   // The rest of a long world value's line is read as a line of its own too,
   // as the classic tool read it.

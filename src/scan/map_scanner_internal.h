@@ -90,6 +90,9 @@ struct ScanState {
   // next piece: the line read cut it at 254 characters.
   int continuing = kNotContinuing;
   ChunkStart* chunk = nullptr;  // set when the scan begins inside a map
+  // Where the stream's first byte stands in the map: past 0 for a chunk,
+  // and for a chunk that the fold scans again on from the map's state.
+  std::uint64_t stream_begins_at = 0;
   // The scan notes each entity for the entity log: where it and its key
   // lines stand (by the stream, for the positions of its lines), its key
   // facts and its own origin. Then a line that goes on in the next piece:

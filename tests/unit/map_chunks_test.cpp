@@ -156,6 +156,10 @@ const FoldCase kFoldCases[] = {
      "{\n\"classname\" \"weapon_nailgun\"\n\"spawnflags\" \"4096\"\n}\n"},
     {"coop spawns and secrets", "{\n\"classname\" \"info_player_coop\"\n}\n{\n\"classname\" \"trigger_secret\"\n}\n"},
     {"no line end at the end", "{\n\"classname\" \"monster_dog\"\n}"},
+    // TrenchBroom's game line counts only as the map's first line, not as
+    // the first of a chunk that the fold scans again.
+    {"an editor's game line past the first line", "{x\n// Game: Quake 2\n}\n// Game: Quake 2\n"},
+    {"an editor's game line first", "// Game: Quake 2\n{\n\"classname\" \"monster_dog\"\n}\n// Game: Hexen 2\n"},
 };
 
 void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.title; }
