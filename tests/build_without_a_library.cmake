@@ -31,6 +31,16 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY}" -j 4 --target tal
 if(NOT built EQUAL 0 OR NOT EXISTS "${BINARY}/tallymap")
   message(FATAL_ERROR "the tool did not build without ${HIDDEN}:\n${output}")
 endif()
+# The tool without zlib says so when it is given an archive, and fails it.
+if(HIDDEN STREQUAL "zlib")
+  file(WRITE "${BINARY}/release.zip" "PK")
+  execute_process(COMMAND "${BINARY}/tallymap" --no-lev release.zip WORKING_DIRECTORY "${BINARY}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 255 OR NOT errors STREQUAL
+     "tallymap: release.zip: this tallymap was built without zlib, and reads no archive\n")
+    message(FATAL_ERROR "the tool without zlib did not refuse an archive (status ${status}):\n${errors}")
+  endif()
+endif()
 if(NOT tests_kept AND EXISTS "${BINARY}/tests")
   message(FATAL_ERROR "tests were configured although ${HIDDEN} was hidden")
 endif()

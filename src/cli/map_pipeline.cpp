@@ -80,35 +80,48 @@ void charge_spawns(void* context, std::size_t bytes) {
 }
 
 // A map in an archive, open for reading: the archive's file, the inner
-// archive it stands in (held whole when it is deflated), and the member.
+// archive it stands in (shared by its maps, held whole when it is
+// deflated), and the member (held whole when it is deflated and read
+// all over, for its picture).
 struct OpenMember {
   FileSource source;
   MapFile archive;
   MemberFile inner;
   MapFile inner_file;
-  HeldArchive held;
+  std::shared_ptr<const HeldArchive> held_inner;
   MemberFile member;
+  HeldArchive held_member;
 };
 
 // Opens the member of `item`, or says why it cannot be read; `opened`
 // then reads its bytes.
-Done open_item_member(const RunItem& item, OpenMember& opened, MapFile& file) {
+Done open_item_member(const RunItem& item, const MapOptions& options, OpenMember& opened, MapFile& file) {
   Done archive = open_archive_file(item.argument, opened.source, opened.archive);
   if (!archive) return archive;
   const MapFile* holder = &opened.archive;
   if (item.place.inner) {
     const ArchiveMember& inner = item.place.inner_member;
     if (inner.method == 8) {
-      Expected<HeldArchive> held = hold_member(opened.archive, inner);
+      Expected<std::shared_ptr<const HeldArchive>> held =
+          options.inner_archives->hold(item.argument, opened.archive, inner);
       if (!held) return held.failure();
-      opened.held = std::move(*held);
-      opened.inner_file = held_map_file(opened.held);
+      opened.held_inner = std::move(*held);
+      opened.inner_file = held_map_file(*opened.held_inner);
     } else {
       Done inner_opened = open_member(opened.inner, opened.archive, inner);
       if (!inner_opened) return inner_opened;
       opened.inner_file = member_map_file(opened.inner);
     }
     holder = &opened.inner_file;
+  }
+  // A picture reads a compiled map's lumps wherever they stand, which a
+  // deflated member gives only by inflating again from its start.
+  if (options.needs.outlines && item.names.compiled && item.place.member.method == 8) {
+    Expected<HeldArchive> held = hold_member(*holder, item.place.member);
+    if (!held) return held.failure();
+    opened.held_member = std::move(*held);
+    file = held_map_file(opened.held_member);
+    return {};
   }
   Done member = open_member(opened.member, *holder, item.place.member);
   if (!member) return member;
@@ -137,7 +150,7 @@ Done handle_steps(MapInFlight& map, const RunItem& item, const MapOptions& optio
   MapFile file;
   FileSource source;
   if (item.in_archive) {
-    Done opened = open_item_member(item, member, file);
+    Done opened = open_item_member(item, options, member, file);
     if (!opened) return map.fail(opened.failure(), shown, shown);
     map.names.map_path = names.map_path;
     map.names.map_path_typed = shown;

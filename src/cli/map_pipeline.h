@@ -34,6 +34,8 @@ struct MapOptions {
   bool reads_ahead = true;
   // Shared by the maps on threads: what their spawn points may hold.
   OrderedBudget* spawn_budget = nullptr;
+  // Shared by the maps of the run: the inner archive they read.
+  InnerArchives* inner_archives = nullptr;
 };
 
 // Finds the map of each item by its names, by the lookup that opening

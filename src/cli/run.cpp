@@ -140,7 +140,8 @@ int process_run(const Options& options) {
   const std::vector<std::string> maps = expand_map_arguments(options.maps);
   // Each argument's maps and their names, derived once for the lookup and
   // the map's turn: an archive's from its directory.
-  const std::vector<RunItem> items = run_items(maps);
+  InnerArchives inner_archives;
+  const std::vector<RunItem> items = run_items(maps, inner_archives);
   RunFiles run = find_run_maps(items);
   CheckSink* checks = nullptr;
   std::vector<std::unique_ptr<Sink>> owned = make_sinks(options, checks);
@@ -154,6 +155,7 @@ int process_run(const Options& options) {
     }
   }
   MapOptions map_options;
+  map_options.inner_archives = &inner_archives;
   if (options.game_given) map_options.game = options.game;
   for (const Sink* sink : sinks) map_options.needs = map_options.needs | sink->needs();
   map_options.checks = options.check_options;

@@ -1,8 +1,65 @@
 #include "cli/run_items.h"
 
+#include <cstring>
 #include <optional>
 
 namespace tallymap {
+
+namespace {
+
+// Whether `held`, a member of `archive`, is byte for byte the archive
+// itself: a zip made to hold itself (a quine), whose inner copy would
+// hold it again.
+Expected<bool> is_the_archive(const MapFile& archive, const HeldArchive& held) {
+  if (held.bytes.size() != archive.size) return false;
+  char block[64 << 10];
+  std::uint64_t at = 0;
+  while (at < archive.size) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, archive.size - at));
+    Expected<std::size_t> n = archive.read_at(archive.context, block, want, at);
+    if (!n) return n.failure();
+    if (*n == 0) return Failure(FailureCode::kMapShrank);
+    if (std::memcmp(block, held.bytes.data() + at, *n) != 0) return false;
+    at += *n;
+  }
+  return true;
+}
+
+}  // namespace
+
+Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const std::string& path, const MapFile& archive,
+                                                                 const ArchiveMember& inner) {
+  const Key wanted{path, inner.header_offset};
+  std::unique_lock lock(mutex_);
+  if (key_ == wanted) {
+    if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
+  }
+  // The last is let go, outside the lock, for its deleter takes it; then
+  // its maps still reading it are waited for.
+  std::shared_ptr<const HeldArchive> last = std::move(kept_);
+  lock.unlock();
+  last.reset();
+  lock.lock();
+  released_.wait(lock, [this] { return current_.expired(); });
+  if (key_ == wanted) {
+    // Another map of this archive held it while this one waited.
+    if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
+  }
+  Expected<HeldArchive> held = hold_member(archive, inner);
+  if (!held) return held.failure();
+  Expected<bool> itself = is_the_archive(archive, *held);
+  if (!itself) return itself.failure();
+  if (*itself) return Failure(FailureCode::kArchiveHoldsItself, 0, inner.name);
+  std::shared_ptr<const HeldArchive> shared(new HeldArchive(std::move(*held)), [this](const HeldArchive* gone) {
+    delete gone;
+    std::lock_guard released(mutex_);
+    released_.notify_all();
+  });
+  key_ = wanted;
+  current_ = shared;
+  kept_ = shared;
+  return shared;
+}
 
 Done open_archive_file(const std::string& path, FileSource& source, MapFile& file) {
   if (!archives_built()) return Failure(FailureCode::kArchivesNotBuilt);
@@ -30,7 +87,8 @@ RunItem archive_item(const std::string& argument) {
 }
 
 // The maps of one archive, inner archives' maps among them in place.
-void add_archive_items(const std::string& argument, ArchiveKind kind, std::vector<RunItem>& items) {
+void add_archive_items(const std::string& argument, ArchiveKind kind, InnerArchives& held_inner,
+                       std::vector<RunItem>& items) {
   FileSource source;
   MapFile file;
   Done opened = open_archive_file(argument, source, file);
@@ -66,9 +124,9 @@ void add_archive_items(const std::string& argument, ArchiveKind kind, std::vecto
       passed_over.push_back(member.name);
       continue;
     }
-    Expected<HeldArchive> held = hold_member(file, member);
+    Expected<std::shared_ptr<const HeldArchive>> held = held_inner.hold(argument, file, member);
     Expected<std::vector<ArchiveMember>> inner =
-        held ? read_archive_directory(held_map_file(*held), member_kind)
+        held ? read_archive_directory(held_map_file(**held), member_kind)
              : Expected<std::vector<ArchiveMember>>(held.failure());
     if (!inner) {
       RunItem failed = archive_item(argument + "/" + member.name);
@@ -107,12 +165,12 @@ void add_archive_items(const std::string& argument, ArchiveKind kind, std::vecto
 
 }  // namespace
 
-std::vector<RunItem> run_items(const std::vector<std::string>& arguments) {
+std::vector<RunItem> run_items(const std::vector<std::string>& arguments, InnerArchives& inner) {
   std::vector<RunItem> items;
   for (const std::string& argument : arguments) {
     const ArchiveKind kind = archive_kind(argument);
     if (kind != ArchiveKind::kNone) {
-      add_archive_items(argument, kind, items);
+      add_archive_items(argument, kind, inner, items);
       continue;
     }
     RunItem item;

@@ -5,6 +5,10 @@
 // bytes are read at its turn.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,8 +44,40 @@ struct RunItem {
   bool no_map = false;
 };
 
-// The items of `arguments`, wildcards already expanded.
-std::vector<RunItem> run_items(const std::vector<std::string>& arguments);
+// The inner archives of a run (a mod's pak inside its zip), each held
+// whole once it is inflated, for their directory and then their maps:
+// the last one is kept for the maps that come next, and the maps that
+// read it share it. One is held at a time: a map of the next waits until
+// the last's maps are done with it, so that the run holds no more than
+// the largest.
+class InnerArchives {
+ public:
+  InnerArchives() = default;
+  InnerArchives(const InnerArchives&) = delete;
+  InnerArchives& operator=(const InnerArchives&) = delete;
+
+  // The inner archive `inner` of the archive at `path`, read from
+  // `archive`: inflated or read whole, checked against its CRC-32, and
+  // refused when it holds the very archive it stands in.
+  Expected<std::shared_ptr<const HeldArchive>> hold(const std::string& path, const MapFile& archive,
+                                                    const ArchiveMember& inner);
+
+ private:
+  struct Key {
+    std::string path;
+    std::uint64_t header_offset = 0;
+    bool operator==(const Key& other) const { return path == other.path && header_offset == other.header_offset; }
+  };
+  std::mutex mutex_;
+  std::condition_variable released_;
+  Key key_;
+  std::weak_ptr<const HeldArchive> current_;
+  std::shared_ptr<const HeldArchive> kept_;
+};
+
+// The items of `arguments`, wildcards already expanded; the inner
+// archives' directories read through `inner`.
+std::vector<RunItem> run_items(const std::vector<std::string>& arguments, InnerArchives& inner);
 
 // Opens the archive of an item for reading where its bytes stand, or says
 // why it cannot be.

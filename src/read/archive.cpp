@@ -312,6 +312,13 @@ Expected<std::size_t> inflate_on(MemberFile& file, char* out, std::size_t size) 
       return Failure(FailureCode::kMemberNotInflated, 0, "it ends before its deflated data does");
     }
   }
+  // A reader stops at the size the directory declares: the data must end
+  // there too, or what was read is only part of the member.
+  if (!file.ended && given > 0 && file.given == file.member.size) {
+    char past = 0;
+    Expected<std::size_t> more = inflate_on(file, &past, 1);
+    if (!more) return more.failure();
+  }
   return given;
 }
 

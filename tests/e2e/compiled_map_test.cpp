@@ -34,19 +34,7 @@ using testing::ScratchDir;
 using testing::write_file;
 namespace fs = std::filesystem;
 
-// An entity lump as compilers write it: no indent, no brushes, the
-// brush entities' models by number.
-const std::string kOutpost =
-    "{\n\"classname\" \"worldspawn\"\n\"message\" \"The Outpost\"\n\"wad\" \"gfx/base.wad\"\n"
-    "\"worldtype\" \"2\"\n\"sounds\" \"6\"\n}\n"
-    "{\n\"classname\" \"info_player_start\"\n\"origin\" \"0 0 24\"\n}\n"
-    "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"128 -64 24\"\n}\n"
-    "{\n\"classname\" \"info_player_coop\"\n\"origin\" \"32 0 24\"\n}\n"
-    "{\n\"classname\" \"monster_army\"\n\"origin\" \"256 0 24\"\n\"spawnflags\" \"256\"\n}\n"
-    "{\n\"classname\" \"monster_ogre\"\n\"origin\" \"512 0 24\"\n}\n"
-    "{\n\"classname\" \"item_shells\"\n\"origin\" \"64 64 16\"\n}\n"
-    "{\n\"classname\" \"weapon_nailgun\"\n\"origin\" \"96 64 16\"\n\"spawnflags\" \"1792\"\n}\n"
-    "{\n\"model\" \"*1\"\n\"classname\" \"trigger_secret\"\n}\n";
+const std::string& kOutpost = testing::kOutpostLump;
 
 // The report of `file` written as `name` in a fresh folder, with the
 // "Map File:" line that names it cut out.

@@ -214,4 +214,10 @@ std::string zip_archive(const std::vector<ArchiveEntry>& entries, const ZipOptio
   return file;
 }
 
+std::size_t central_entry(const std::string& zip, int index) {
+  std::size_t at = zip.find("PK\x01\x02");
+  for (int i = 0; i < index && at != std::string::npos; ++i) at = zip.find("PK\x01\x02", at + 4);
+  return at;
+}
+
 }  // namespace tallymap::testing

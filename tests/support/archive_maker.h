@@ -49,6 +49,11 @@ std::string zip_archive(const std::vector<ArchiveEntry>& entries, const ZipOptio
 // level 9) of `data`, with zlib.
 std::string deflated(const std::string& data);
 
+// Where a zip's central directory entry `index` (from 0) stands, for a
+// test that changes its fields (APPNOTE 4.3.12: the sizes at +20 and +24,
+// the local header's offset at +42).
+std::size_t central_entry(const std::string& zip, int index = 0);
+
 // The CRC-32 of `data`, with zlib's crc32.
 std::uint32_t crc32_of_text(const std::string& data);
 

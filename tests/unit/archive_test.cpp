@@ -11,6 +11,7 @@
 #include "read/map_stream_internal.h"
 #include "support/archive_maker.h"
 #include "support/cases.h"
+#include "support/compiled_map.h"
 
 namespace tallymap {
 namespace {
@@ -151,12 +152,8 @@ TEST(ArchiveMembers, ADeflatedMemberReadsAnywhereBackwardsToo) {
 
 // --- bad archives -------------------------------------------------------------
 
-void put_u32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// Where a zip's first central directory entry stands.
-std::size_t central_entry(const std::string& zip) { return zip.find("PK\x01\x02"); }
+using testing::central_entry;
+using testing::put_int32;
 
 std::string zip_with(std::vector<ArchiveEntry> entries, void (*change)(std::string&)) {
   std::string zip = testing::zip_archive(entries);
@@ -183,45 +180,44 @@ const BadCase kBadCases[] = {
     {"a pak entry past the end", ArchiveKind::kPak,
      [] {
        std::string pak = kTwoPak;
-       put_u32(pak, pak.size() - 64 + 60, 1000);  // b.map's size
+       put_int32(pak, pak.size() - 64 + 60, 1000);  // b.map's size
        return pak;
      }(),
      FailureCode::kMemberPastEnd, FailureCode::kNone},
     {"two pak entries over one stretch", ArchiveKind::kPak,
      [] {
        std::string pak = kTwoPak;
-       put_u32(pak, pak.size() - 64 + 56, 12);  // b.map at a.map's data
+       put_int32(pak, pak.size() - 64 + 56, 12);  // b.map at a.map's data
        return pak;
      }(),
      FailureCode::kMembersOverlap, FailureCode::kNone},
     {"a pak entry over its own directory", ArchiveKind::kPak,
      [] {
        std::string pak = kTwoPak;
-       put_u32(pak, pak.size() - 64 + 56, static_cast<std::uint32_t>(pak.size() - 128));
+       put_int32(pak, pak.size() - 64 + 56, static_cast<std::uint32_t>(pak.size() - 128));
        return pak;
      }(),
      FailureCode::kMembersOverlap, FailureCode::kNone},
     {"no zip at all", ArchiveKind::kZip, std::string(100, 'x'), FailureCode::kArchiveNotKnown, FailureCode::kNone},
     {"a zip whose directory is cut", ArchiveKind::kZip,
-     zip_with({entry("a.map", "aaaa")}, [](std::string& zip) { put_u32(zip, zip.size() - 6, 0x7FFFFFF0); }),
+     zip_with({entry("a.map", "aaaa")}, [](std::string& zip) { put_int32(zip, zip.size() - 6, 0x7FFFFFF0); }),
      FailureCode::kArchiveCut, FailureCode::kNone},
     {"two zip entries at one local header", ArchiveKind::kZip,
      zip_with({entry("a.map", "aaaa"), entry("b.map", "bbbb")},
               [](std::string& zip) {
-                const std::size_t second = zip.find("PK\x01\x02", central_entry(zip) + 4);
-                put_u32(zip, second + 42, 0);
+                put_int32(zip, central_entry(zip, 1) + 42, 0);
               }),
      FailureCode::kMembersOverlap, FailureCode::kNone},
     {"a member declared past 2 GiB", ArchiveKind::kZip,
      zip_with({entry("a.map", "aaaa", true)},
-              [](std::string& zip) { put_u32(zip, central_entry(zip) + 24, 0x80000001u); }),
+              [](std::string& zip) { put_int32(zip, central_entry(zip) + 24, 0x80000001u); }),
      FailureCode::kNone, FailureCode::kMemberTooLarge},
     {"a bomb", ArchiveKind::kZip,
      zip_with({entry("a.map", "aaaa", true)},
-              [](std::string& zip) { put_u32(zip, central_entry(zip) + 24, 100u << 20); }),
+              [](std::string& zip) { put_int32(zip, central_entry(zip) + 24, 100u << 20); }),
      FailureCode::kNone, FailureCode::kMemberBomb},
     {"a member that inflates past its declared size", ArchiveKind::kZip,
-     zip_with({entry("big.map", kBig, true)}, [](std::string& zip) { put_u32(zip, central_entry(zip) + 24, 1000); }),
+     zip_with({entry("big.map", kBig, true)}, [](std::string& zip) { put_int32(zip, central_entry(zip) + 24, 1000); }),
      FailureCode::kNone, FailureCode::kMemberSize},
     {"a member that fails its CRC", ArchiveKind::kZip,
      zip_with({entry("a.map", "aaaa")}, [](std::string& zip) { zip[30 + 5] = 'b'; }), FailureCode::kNone,
