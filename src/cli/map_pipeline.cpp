@@ -91,6 +91,7 @@ struct OpenMember {
   std::shared_ptr<const HeldArchive> held_inner;
   MemberFile member;
   HeldArchive held_member;
+  HeldReader held_reader;
 };
 
 // Opens the member of `item`, or says why it cannot be read; `opened`
@@ -120,7 +121,8 @@ Done open_item_member(const RunItem& item, const MapOptions& options, OpenMember
     Expected<HeldArchive> held = hold_member(*holder, item.place.member);
     if (!held) return held.failure();
     opened.held_member = std::move(*held);
-    file = held_map_file(opened.held_member);
+    opened.held_reader.held = &opened.held_member;
+    file = held_map_file(opened.held_reader);
     return {};
   }
   Done member = open_member(opened.member, *holder, item.place.member);

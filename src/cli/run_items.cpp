@@ -63,7 +63,7 @@ Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const std::stri
 
 Done open_archive_file(const std::string& path, FileSource& source, MapFile& file) {
   if (!archives_built()) return Failure(FailureCode::kArchivesNotBuilt);
-  Done opened = open_for_reading(path, source);
+  Done opened = open_without_waiting(path, source);
   if (!opened) return opened;
   std::optional<std::uint64_t> size = regular_file_size(source.fd);
   // A pipe or a device has no end to read a directory back from.

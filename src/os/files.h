@@ -79,6 +79,11 @@ struct FileSource {
 // a file (not a directory).
 Done open_for_reading(const std::string& path, FileSource& file);
 
+// The same for a file that is read where its bytes stand, whose caller
+// refuses one that has no size: a FIFO is opened without waiting for a
+// program to write it.
+Done open_without_waiting(const std::string& path, FileSource& file);
+
 // Whether `path` names a folder (a directory), links followed.
 bool is_folder(const std::string& path);
 

@@ -54,6 +54,22 @@ Done open_for_reading(const std::string& path, FileSource& file) {
   return {};
 }
 
+Done open_without_waiting(const std::string& path, FileSource& file) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return Failure(FailureCode::kMapNotOpened, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Failure(FailureCode::kMapNotOpened, errno);
+  if (S_ISDIR(info.st_mode)) return Failure(FailureCode::kMapNotOpened, EISDIR);
+  // Reads of a device wait again, as open_for_reading's do.
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    return Failure(FailureCode::kMapNotOpened, errno);
+  }
+  file.fd = std::move(fd);
+  file.path = path;
+  return {};
+}
+
 bool is_folder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -63,6 +63,9 @@ Done open_for_reading(const std::string& path, FileSource& file) {
   return {};
 }
 
+// A Windows pipe is opened by its own name (\\.\pipe\), and opens at once.
+Done open_without_waiting(const std::string& path, FileSource& file) { return open_for_reading(path, file); }
+
 bool is_folder(const std::string& path) {
   DWORD attributes = GetFileAttributesW(wide_from_utf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -411,15 +411,25 @@ Expected<std::size_t> read_held_at(void* context, char* buffer, std::size_t size
   return n;
 }
 
+Expected<std::size_t> read_held(void* context, char* buffer, std::size_t size) {
+  auto& reader = *static_cast<HeldReader*>(context);
+  Expected<std::size_t> n = read_held_at(const_cast<HeldArchive*>(reader.held), buffer, size, reader.next);
+  if (n) reader.next += *n;
+  return n;
+}
+
+Expected<std::size_t> read_held_reader_at(void* context, char* buffer, std::size_t size, std::uint64_t offset) {
+  return read_held_at(const_cast<HeldArchive*>(static_cast<HeldReader*>(context)->held), buffer, size, offset);
+}
+
 }  // namespace
 
+MapFile held_map_file(HeldReader& reader) {
+  return MapFile{read_held, read_held_reader_at, &reader, true, reader.held->bytes.size()};
+}
+
 MapFile held_map_file(const HeldArchive& archive) {
-  MapFile map;
-  map.read_at = read_held_at;
-  map.context = const_cast<HeldArchive*>(&archive);
-  map.size_known = true;
-  map.size = archive.bytes.size();
-  return map;
+  return MapFile{nullptr, read_held_at, const_cast<HeldArchive*>(&archive), true, archive.bytes.size()};
 }
 
 Expected<HeldArchive> hold_member(const MapFile& archive, const ArchiveMember& member) {
@@ -444,13 +454,7 @@ Expected<HeldArchive> hold_member(const MapFile& archive, const ArchiveMember& m
 }
 
 MapFile member_map_file(MemberFile& file) {
-  MapFile map;
-  map.read = read_member;
-  map.read_at = read_member_at;
-  map.context = &file;
-  map.size_known = true;
-  map.size = file.member.size;
-  return map;
+  return MapFile{read_member, read_member_at, &file, true, file.member.size};
 }
 
 }  // namespace tallymap

@@ -92,6 +92,13 @@ struct HeldArchive {
 };
 MapFile held_map_file(const HeldArchive& archive);
 
+// Held bytes read in order too, as a map's are: a member held whole.
+struct HeldReader {
+  const HeldArchive* held = nullptr;
+  std::size_t next = 0;
+};
+MapFile held_map_file(HeldReader& reader);
+
 // The whole of a member, inflated or read, for an archive inside another:
 // checked against its CRC-32.
 Expected<HeldArchive> hold_member(const MapFile& archive, const ArchiveMember& member);

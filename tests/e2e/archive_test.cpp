@@ -143,6 +143,108 @@ TEST_P(HeldMapTest, IsReportedBesideTheArchive) {
 INSTANTIATE_TEST_SUITE_P(Archives, HeldMapTest, ::testing::ValuesIn(kHeldCases),
                          testing::title_name<::testing::TestParamInfo<HeldCase>>);
 
+// --- releases as downloaded ------------------------------------------------------
+
+// A mod's release: its maps in a pak inside the zip, beside a map of its
+// own and a readme; an archive inside the pak is passed over.
+std::string mod_release() {
+  const std::string pak = testing::pak_archive({
+      member("maps/start.bsp", compiled_map(kCompiledKinds[0], testing::with_class("worldspawn") +
+                                                                   testing::with_class("monster_dog") + '\0')),
+      member("maps/extras.zip", testing::zip_archive({member("maps/hidden.bsp", kOutpostBsp)})),
+      member("maps/mod1.bsp", kOutpostBsp),
+  });
+  return testing::zip_archive({member("mod/readme.txt", "Play it on hard.\n", true), member("mod/pak0.pak", pak, true),
+                               member("mod/maps/test.map", testing::with_class("monster_ogre"), true)});
+}
+
+// A jam: its maps loose in the zip, one of them a source.
+std::string jam_release() {
+  return testing::zip_archive({member("maps/jam_a.bsp", kOutpostBsp, true),
+                               member("maps/src/jam_b.map", testing::with_class("monster_army", "\"spawnflags\" \"256\"\n"), true)});
+}
+
+TEST(Releases, ASummaryOverAFolderOfArchivesHasALineForEachMap) {
+  ScratchDir dir;
+  testing::make_dir(dir / "releases");
+  write_file(dir / "releases/jam.zip", jam_release());
+  write_file(dir / "releases/mod_v1.zip", mod_release());
+  write_file(dir / "releases/notes.zip", testing::zip_archive({member("notes.txt", "none\n")}));
+  auto result = run_program(kBinary, {"-j", "3", "--no-lev", "--summary", "releases/jam.zip", "releases/mod_v1.zip",
+                                      "releases/notes.zip"},
+                            dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, file_text(std::string(TALLYMAP_SOURCE_DIR) + "/tests/e2e/expected/releases.txt"));
+  EXPECT_EQ(result.errors,
+            "tallymap: releases/mod_v1.zip: passes over mod/pak0.pak/maps/extras.zip: only a .pak or .pk3 inside a .zip "
+            "is opened\n"
+            "tallymap: releases/notes.zip: holds no map (.bsp or .map)\n");
+  EXPECT_EQ(list_dir(dir / "releases"), (std::vector<std::string>{"jam.zip", "mod_v1.zip", "notes.zip"}));
+}
+
+// --- a member as the same file loose ---------------------------------------------------
+
+// The outpost with a class no game has, which the checks find.
+const std::string kOutpostFound = testing::kOutpostLump + testing::with_class("monster_nonesuch", "\"origin\" \"8 8 8\"\n");
+
+// Every output of a run on `target` in `dir`, each name of the map in
+// them made @MAP@.
+struct Outputs {
+  std::string console, report, record, findings, picture;
+};
+void PrintTo(const Outputs& o, std::ostream* os) {
+  *os << o.console << o.report << o.record << o.findings << o.picture;
+}
+bool operator==(const Outputs& a, const Outputs& b) {
+  return a.console == b.console && a.report == b.report && a.record == b.record && a.findings == b.findings &&
+         a.picture == b.picture;
+}
+
+std::string unnamed(std::string text, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+      text.replace(at, name.size(), "@MAP@");
+    }
+  }
+  return text;
+}
+
+Outputs outputs_of(const ScratchDir& dir, const std::string& target, const std::string& report,
+                   const std::vector<std::string>& names) {
+  Outputs o;
+  auto counted = run_program(kBinary, {"--json", "run.json", "--html", "page.html", target}, dir.path());
+  o.console = unnamed(counted.console + counted.errors + std::to_string(counted.status), names);
+  o.report = unnamed(file_text(dir / report), names);
+  o.record = unnamed(file_text(dir / "run.json"), names);
+  o.picture = unnamed(file_text(dir / "page.html"), names);
+  auto checked = run_program(kBinary, {"--check", target}, dir.path());
+  o.findings = unnamed(checked.console + checked.errors + std::to_string(checked.status), names);
+  return o;
+}
+
+class MemberAsLooseTest : public ::testing::TestWithParam<testing::CompiledKind> {};
+
+TEST_P(MemberAsLooseTest, GivesTheSameReportRecordFindingsAndPicture) {
+  const testing::CompiledKind& kind = GetParam();
+  // Quake's own kinds with their faces, for the picture.
+  const bool drawn = std::string(kind.ident, 4) == "\x1d\0\0\0" || std::string(kind.ident, 4) == "BSP2";
+  const std::string bsp =
+      drawn ? testing::compiled_map_with_boxes(kind, kOutpostFound + '\0', {{{{0, 0, 0}, {64, 64, 64}}}})
+            : compiled_map(kind, kOutpostFound + '\0');
+  ScratchDir loose, held;
+  write_file(loose / "outpost.bsp", bsp);
+  write_file(held / "jam.zip", zip_of(member("maps/outpost.bsp", bsp, true)));
+  const Outputs expected = outputs_of(loose, "outpost.bsp", "outpost.lev", {"\"argument\": \"outpost.bsp\"", "OUTPOST.BSP", "outpost.bsp", "outpost.lev"});
+  const Outputs got =
+      outputs_of(held, "jam.zip", "jam.outpost.lev", {"jam.zip/maps/outpost.bsp", "jam.outpost.lev", "\"argument\": \"jam.zip\""});
+  EXPECT_NE(expected.findings.find("monster_nonesuch"), std::string::npos) << expected.findings;
+  EXPECT_EQ(expected.picture.find("class=\"o-world\"") != std::string::npos, drawn);
+  EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MemberAsLooseTest, ::testing::ValuesIn(kCompiledKinds),
+                         testing::title_name<::testing::TestParamInfo<testing::CompiledKind>>);
+
 // --- bad archives ------------------------------------------------------------------
 
 // A member that deflates well, and that a declared size can be made too
@@ -243,6 +345,34 @@ TEST_P(BadArchiveRunTest, FailsWithItsReasonAndTheRestIsCounted) {
   EXPECT_NE(result.console.find("\nGOOD.MAP "), std::string::npos) << result.console;
   EXPECT_EQ(file_text(dir / c.name), c.bytes);
 }
+
+// Two maps of an archive whose reports would share a name are two maps
+// of a run that would: the second is refused.
+TEST(BadArchives, TwoMembersOfOneReportNameAreRefused) {
+  ScratchDir dir;
+  write_file(dir / "jam.zip",
+             testing::zip_archive({member("maps/a.map", kMiniText), member("src/a.map", kMiniText, true)}));
+  auto result = run_program(kBinary, {"jam.zip"}, dir.path());
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.console, kBannerLines + testing::done_lines("jam.zip/maps/a.map", "jam.a.lev") +
+                                "ERROR: Couldn't open \"jam.a.lev\" for writing.\n");
+  EXPECT_EQ(result.errors, "tallymap: jam.a.lev: already written for jam.zip/maps/a.map in this run\n");
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"jam.a.lev", "jam.zip"}));
+}
+
+#if !defined(_WIN32)
+// An archive is read where its bytes stand: a FIFO has none, and is
+// refused at once, with no writer waited for.
+TEST(BadArchives, AFifoIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "piped.zip").c_str(), 0600), 0);
+  write_file(dir / "good.map", kMiniText);
+  auto result = run_program(kBinary, {"--no-lev", "piped.zip", "good.map"}, dir.path());
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.errors, "tallymap: piped.zip: an archive is read where its bytes stand, and a pipe's cannot be\n");
+  EXPECT_EQ(result.console, kBannerLines + "ERROR: Couldn't read \"piped.zip\".\nprocessing \"GOOD.MAP\", please wait...\n");
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(BadArchives, BadArchiveRunTest, ::testing::ValuesIn(kBadCases),
                          testing::title_name<::testing::TestParamInfo<BadCase>>);

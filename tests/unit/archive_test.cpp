@@ -150,6 +150,27 @@ TEST(ArchiveMembers, ADeflatedMemberReadsAnywhereBackwardsToo) {
   EXPECT_EQ(*past, 0u);
 }
 
+// An archive cut after its directory was read, or one whose read fails,
+// fails the member as a map that shrinks or cannot be read does.
+TEST(ArchiveMembers, AnArchiveCutOrFailingWhileReadFailsTheMember) {
+  const std::string local = "big.map";
+  for (bool deflated : {false, true}) {
+    for (bool cut : {true, false}) {
+      SCOPED_TRACE(std::string(deflated ? "deflated" : "stored") + (cut ? ", cut" : ", failing"));
+      Opened archive;
+      open_bytes(archive, testing::zip_archive({entry(local, kBig, deflated)}));
+      Expected<std::vector<ArchiveMember>> members = read_archive_directory(archive.file, ArchiveKind::kZip);
+      ASSERT_TRUE(members);
+      // 1,000 bytes into the member's data.
+      const std::size_t at = 30 + local.size() + 1000;
+      (cut ? archive.source.size : archive.source.fail_at) = at;
+      Failure failed;
+      read_whole(archive.file, members->front(), 4096, &failed);
+      EXPECT_EQ(failed.code, cut ? FailureCode::kMapShrank : FailureCode::kMapNotRead) << failure_reason(failed);
+    }
+  }
+}
+
 // --- bad archives -------------------------------------------------------------
 
 using testing::central_entry;
