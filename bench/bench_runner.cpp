@@ -21,6 +21,12 @@
 //     them on Linux.
 // `grep -c -F` with every table text is shown beside the big map, as the
 // plain way to look for the same names.
+// Releases as players download them, made from the maps of the first
+// folder given (else the examples): 200 jam zips, each a compiled map
+// and its source, deflated, counted in one run against `unzip -p` of
+// their maps, on the default threads and on one; and a mod's zip whose
+// maps are in a pak of about 100 MB inside it, deflated whole, for the
+// peak memory (at most the pak and 64 MiB) against `unzip -p` of the pak.
 // Any further map file gets five rows: default threads and one, against
 // wc -l, the same with --check against the runs without it, and with
 // --html against the run without it.
@@ -45,6 +51,9 @@
 
 #include "bench/map_maker.h"
 #include "output/report_sink.h"
+#if defined(TALLYMAP_BENCH_ARCHIVES)
+#include "support/archive_maker.h"
+#endif
 
 namespace {
 
@@ -152,6 +161,54 @@ void row_ms(const char* map, const Result& r, const char* target) {
   std::printf("%-34s %8.2f ms %7.2f ms %6.2f  %-8s %6.1f MiB\n", map, r.tool_s * 1e3, r.other_s * 1e3,
               r.tool_s / r.other_s, target, mib(r.rss_kib));
 }
+
+#if defined(TALLYMAP_BENCH_ARCHIVES)
+struct Releases {
+  std::string jams, mod;  // their folders
+  std::vector<std::string> zips;
+  double zip_mb = 0, pak_mb = 0;
+};
+
+tallymap::testing::ArchiveEntry deflated(const std::string& name, std::string data) {
+  tallymap::testing::ArchiveEntry entry;
+  entry.name = name;
+  entry.data = std::move(data);
+  entry.deflated = true;
+  return entry;
+}
+
+Releases make_releases(const std::vector<std::string>& texts, const std::vector<std::string>& names,
+                       const std::string& work) {
+  constexpr int kJams = 200, kModMaps = 60;
+  Releases releases;
+  releases.jams = work + "/releases";
+  releases.mod = work + "/mod";
+  mkdir(releases.jams.c_str(), 0755);
+  mkdir(releases.mod.c_str(), 0755);
+  std::vector<tallymap::testing::ArchiveEntry> pak;
+  for (int i = 0; i < kJams; ++i) {
+    const std::size_t m = static_cast<std::size_t>(i) % texts.size();
+    const std::string stem = names[m].substr(0, names[m].size() - 4) + "_" + std::to_string(i);
+    // 0.5 to 3 MB of geometry, as single-player maps have.
+    const std::size_t geometry = (std::size_t{500} << 10) + (static_cast<std::size_t>(i) * 7919 % 2500) * 1024;
+    std::string bsp = tallymap::bench::make_compiled_map(texts[m], geometry, static_cast<unsigned>(i));
+    if (i < kModMaps) pak.push_back({"maps/" + stem + ".bsp", bsp});
+    std::string zip = tallymap::testing::zip_archive({deflated("readme.txt", "A map of the bench's jam.\n"),
+                                                      deflated("maps/" + stem + ".bsp", std::move(bsp)),
+                                                      deflated("maps/src/" + stem + ".map", texts[m])});
+    char name[32];
+    std::snprintf(name, sizeof name, "jam%03d.zip", i);
+    spit(releases.jams + "/" + name, zip);
+    releases.zips.push_back(name);
+    releases.zip_mb += static_cast<double>(zip.size()) / 1e6;
+  }
+  std::string pak_bytes = tallymap::testing::pak_archive(pak);
+  releases.pak_mb = static_cast<double>(pak_bytes.size()) / 1e6;
+  spit(releases.mod + "/mod_v1.zip", tallymap::testing::zip_archive({deflated("mod/readme.txt", "Unpack into Quake.\n"),
+                                                                      deflated("mod/pak0.pak", std::move(pak_bytes))}));
+  return releases;
+}
+#endif
 
 }  // namespace
 
@@ -314,6 +371,41 @@ int main(int argc, char** argv) {
     row((shown + " --html, vs without").c_str(),
         compare(tool_on({"--html", "page.html", name}), {tool_on({name})}, work, rounds), "<= 2.5", mb);
   }
+#if defined(TALLYMAP_BENCH_ARCHIVES)
+  // The releases, from the first folder's maps, else the examples.
+  std::vector<std::string> texts = maps, names = {"tower.map", "keep.map"};
+  for (int i = 6; i < argc; ++i) {
+    std::vector<std::string> folder_maps = maps_in(argv[i]);
+    if (folder_maps.empty()) continue;
+    texts.clear();
+    for (const std::string& name : folder_maps) texts.push_back(slurp(std::string(argv[i]) + "/" + name));
+    names = folder_maps;
+    break;
+  }
+  if (std::system("command -v unzip > /dev/null 2>&1") != 0) {
+    std::printf("unzip not found (Debian: apt-get install unzip): the rows of releases are left out\n");
+  } else {
+    Releases releases = make_releases(texts, names, work);
+    sync();
+    std::vector<std::string> counted = tool_on({"--no-lev", "--summary"});
+    counted.insert(counted.end(), releases.zips.begin(), releases.zips.end());
+    std::vector<std::string> one = counted;
+    one.insert(one.begin() + 1, {"-j", "1"});
+    const std::vector<std::string> unzipped = {
+        "sh", "-c", "for z in *.zip; do unzip -qq -p \"$z\" '*.bsp' '*.map'; done > /dev/null"};
+    const std::string shown = std::to_string(releases.zips.size()) + " zips";
+    row((shown + ", vs unzip -p").c_str(), compare(counted, {unzipped}, releases.jams, rounds), "<= 0.3",
+        releases.zip_mb);
+    row((shown + " -j 1, vs unzip -p").c_str(), compare(one, {unzipped}, releases.jams, rounds), "<= 1.0",
+        releases.zip_mb);
+    char pak_row[64];
+    std::snprintf(pak_row, sizeof pak_row, "mod zip, %.0f MB pak (RSS <= +64 MiB)", releases.pak_mb);
+    row(pak_row,
+        compare(tool_on({"--no-lev", "--summary", "mod_v1.zip"}),
+                {{"sh", "-c", "unzip -qq -p mod_v1.zip '*.pak' > /dev/null"}}, releases.mod, rounds),
+        "", releases.pak_mb);
+  }
+#endif
   std::printf("big map against grep -c -F of every table text: %.3f s against %.3f s, ratio %.2f\n", grep.tool_s,
               grep.other_s, grep.tool_s / grep.other_s);
   return 0;

@@ -1,5 +1,8 @@
 #include "bench/map_maker.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "scan/class_key_tables.h"
 
 namespace tallymap::bench {
@@ -95,6 +98,35 @@ std::string table_texts() {
   }
   for (const NamedText<KeyPlace>& key : kKeyTests) out += std::string(key.text) + "\n";
   return out;
+}
+
+std::string make_compiled_map(const std::string& map, std::size_t geometry_bytes, unsigned seed) {
+  std::string lump;
+  for (const std::string& entity : entities_of(map, 0)) lump += entity;
+  lump += '\0';
+  constexpr int kLumps = 15;
+  constexpr std::size_t kHeader = 4 + 8 * kLumps;
+  std::string file(kHeader, '\0');
+  auto put = [&file](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  };
+  put(0, 29);
+  const std::size_t per_lump = geometry_bytes / (kLumps - 1) / 4 * 4;
+  std::uint32_t state = seed * 2654435761u + 1;
+  for (int l = 1; l < kLumps; ++l) {
+    put(4 + 8 * static_cast<std::size_t>(l), static_cast<std::uint32_t>(file.size()));
+    put(8 + 8 * static_cast<std::size_t>(l), static_cast<std::uint32_t>(per_lump));
+    for (std::size_t i = 0; i < per_lump; i += 4) {
+      state = state * 1664525u + 1013904223u;
+      const float value = static_cast<float>(static_cast<int>(state >> 22) * 8 - 4096);
+      char bytes[4];
+      std::memcpy(bytes, &value, 4);
+      file.append(bytes, 4);
+    }
+  }
+  put(4, static_cast<std::uint32_t>(file.size()));
+  put(8, static_cast<std::uint32_t>(lump.size()));
+  return file + lump;
 }
 
 }  // namespace tallymap::bench

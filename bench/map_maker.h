@@ -30,6 +30,13 @@ LineMix line_mix(const std::string& map);
 // bytes each: the case where the report, not the scan, is the big part.
 std::string make_spawn_map(int spawns);
 
+// A compiled map (Quake's BSP29) of the entities of `map`, laid out as
+// qbsp writes one: about `geometry_bytes` of geometry lumps first (floats
+// of a grid, which deflate as a real map's lumps do, to about 40%), the
+// entity lump last. What a release's maps/*.bsp is to a reader that wants
+// its entities.
+std::string make_compiled_map(const std::string& map, std::size_t geometry_bytes, unsigned seed);
+
 // Every pattern and key text of the class tables, one a line, for grep -F.
 std::string table_texts();
 

@@ -28,6 +28,8 @@ constexpr char kHelpText[] =
     "the printer; view it with: iconv -f CP437 -t UTF-8 maps/tower.lev\n"
     "A compiled map is read from its entities: maps/e1m1.bsp (a name ending\n"
     "in .bsp is taken as it stands) writes maps/e1m1.lev.\n"
+    "An archive (.pak, .pk3, .zip) stands for the maps inside it, a .pak or\n"
+    ".pk3 inside a .zip too: jam.zip/maps/e1.bsp writes jam.e1.lev beside it.\n"
     "\n"
     "Options:\n"
     "  --json FILE    write the counts of every map as one JSON document to\n"
