@@ -31,19 +31,22 @@ Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const std::stri
                                                                  const ArchiveMember& inner) {
   const Key wanted{path, inner.header_offset};
   std::unique_lock lock(mutex_);
-  if (key_ == wanted) {
-    if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
-  }
-  // The last is let go, outside the lock, for its deleter takes it; then
-  // its maps still reading it are waited for.
-  std::shared_ptr<const HeldArchive> last = std::move(kept_);
-  lock.unlock();
-  last.reset();
-  lock.lock();
-  released_.wait(lock, [this] { return current_.expired(); });
-  if (key_ == wanted) {
-    // Another map of this archive held it while this one waited.
-    if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
+  for (;;) {
+    if (key_ == wanted) {
+      if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
+    }
+    if (current_.expired()) break;
+    // Another inner archive is held: the reference kept for its next maps
+    // is let go (outside the lock, for its deleter takes it), then the
+    // maps still reading it are waited for. Whoever held one meanwhile
+    // kept it again: it is let go again.
+    if (std::shared_ptr<const HeldArchive> last = std::move(kept_)) {
+      lock.unlock();
+      last.reset();
+      lock.lock();
+      continue;
+    }
+    released_.wait(lock);
   }
   Expected<HeldArchive> held = hold_member(archive, inner);
   if (!held) return held.failure();

@@ -182,6 +182,38 @@ TEST(Releases, ASummaryOverAFolderOfArchivesHasALineForEachMap) {
   EXPECT_EQ(list_dir(dir / "releases"), (std::vector<std::string>{"jam.zip", "mod_v1.zip", "notes.zip"}));
 }
 
+// Mods whose maps are in a deflated pak inside each zip, on threads: a map
+// of the next mod waits for the maps of the last to be done with its pak,
+// and the console is one thread's.
+TEST(Releases, ModsOnThreadsGiveOneThreadsConsole) {
+  ScratchDir dir;
+  std::vector<std::string> args = {"--no-lev", "--summary"};
+  for (int mod = 0; mod < 5; ++mod) {
+    std::vector<ArchiveEntry> maps;
+    for (int m = 0; m < 3; ++m) {
+      std::string text = testing::with_class("worldspawn");
+      for (int dogs = 0; dogs <= mod + m; ++dogs) text += testing::with_class("monster_dog");
+      maps.push_back(member("maps/m" + std::to_string(m) + ".map", text));
+    }
+    const std::string name = "mod" + std::to_string(mod) + ".zip";
+    write_file(dir / name, testing::zip_archive({member("m/pak0.pak", testing::pak_archive(maps), true)}));
+    args.push_back(name);
+  }
+  std::vector<std::string> one = args;
+  one.insert(one.begin(), {"-j", "1"});
+  auto expected = run_program(kBinary, one, dir.path());
+  EXPECT_EQ(expected.status, 0) << expected.errors;
+  EXPECT_NE(expected.console.find("mod4.zip/m/pak0.pak/maps/m2.map  quake     7"), std::string::npos)
+      << expected.console;
+  for (const char* jobs : {"2", "3", "8"}) {
+    std::vector<std::string> threaded = args;
+    threaded.insert(threaded.begin(), {"-j", jobs});
+    auto got = run_program(kBinary, threaded, dir.path());
+    EXPECT_EQ(got.status, 0) << jobs;
+    EXPECT_EQ(got.console, expected.console) << jobs;
+  }
+}
+
 // --- a member as the same file loose ---------------------------------------------------
 
 // The outpost with a class no game has, which the checks find.
