@@ -96,17 +96,16 @@ struct OpenMember {
 
 // Opens the member of `item`, or says why it cannot be read; `opened`
 // then reads its bytes.
-Done open_item_member(const RunItem& item, const MapOptions& options, OpenMember& opened, MapFile& file) {
+Done open_item_member(const RunItem& item, const MapOptions& options, const InnerUse& inner_use, OpenMember& opened,
+                      MapFile& file) {
   Done archive = open_archive_file(item.argument, opened.source, opened.archive);
   if (!archive) return archive;
   const MapFile* holder = &opened.archive;
   if (item.place.inner) {
     const ArchiveMember& inner = item.place.inner_member;
     if (inner.method == 8) {
-      Expected<std::shared_ptr<const HeldArchive>> held =
-          options.inner_archives->hold(item.argument, opened.archive, inner);
-      if (!held) return held.failure();
-      opened.held_inner = std::move(*held);
+      if (!inner_use.held()) return inner_use.held().failure();
+      opened.held_inner = *inner_use.held();
       opened.inner_file = held_map_file(*opened.held_inner);
     } else {
       Done inner_opened = open_member(opened.inner, opened.archive, inner);
@@ -134,7 +133,7 @@ Done open_item_member(const RunItem& item, const MapOptions& options, OpenMember
 // The steps of handle_map up to the first failure, which is recorded in
 // the job.
 Done handle_steps(MapInFlight& map, const RunItem& item, const MapOptions& options, const RunFiles& run,
-                  const std::vector<Sink*>& sinks, SlotHeld& scanning) {
+                  const std::vector<Sink*>& sinks, const InnerUse& inner_use, SlotHeld& scanning) {
   const FileNames& names = item.names;
   const std::string& shown = names.map_shown;
   for (const std::string& warning : item.warnings) warn(map, printable(item.argument), warning);
@@ -152,7 +151,7 @@ Done handle_steps(MapInFlight& map, const RunItem& item, const MapOptions& optio
   MapFile file;
   FileSource source;
   if (item.in_archive) {
-    Done opened = open_item_member(item, options, member, file);
+    Done opened = open_item_member(item, options, inner_use, member, file);
     if (!opened) return map.fail(opened.failure(), shown, shown);
     map.names.map_path = names.map_path;
     map.names.map_path_typed = shown;
@@ -293,8 +292,11 @@ std::unique_ptr<MapInFlight> map_in_flight_for(const RunItem& item, int jobs) {
 
 void handle_map(MapInFlight& map, const RunItem& item, const MapOptions& options, const RunFiles& run,
                 const std::vector<Sink*>& sinks, Slots* scanning) {
+  // A map of an inner archive waits for its turn before it takes a
+  // scanning slot, which the maps of the archive before may still need.
+  const InnerUse inner_use(options.inner_archives, item);
   SlotHeld slot(scanning);
-  if (!handle_steps(map, item, options, run, sinks, slot)) tell_failure(map);
+  if (!handle_steps(map, item, options, run, sinks, inner_use, slot)) tell_failure(map);
 }
 
 bool finish_map(MapInFlight& map, RunFiles& run, const std::vector<Sink*>& sinks, RunTally& tally,

@@ -25,43 +25,67 @@ Expected<bool> is_the_archive(const MapFile& archive, const HeldArchive& held) {
   return true;
 }
 
-}  // namespace
-
-Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const std::string& path, const MapFile& archive,
-                                                                 const ArchiveMember& inner) {
-  const Key wanted{path, inner.header_offset};
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    if (key_ == wanted) {
-      if (std::shared_ptr<const HeldArchive> held = current_.lock()) return held;
-    }
-    if (current_.expired()) break;
-    // Another inner archive is held: the reference kept for its next maps
-    // is let go (outside the lock, for its deleter takes it), then the
-    // maps still reading it are waited for. Whoever held one meanwhile
-    // kept it again: it is let go again.
-    if (std::shared_ptr<const HeldArchive> last = std::move(kept_)) {
-      lock.unlock();
-      last.reset();
-      lock.lock();
-      continue;
-    }
-    released_.wait(lock);
-  }
-  Expected<HeldArchive> held = hold_member(archive, inner);
-  if (!held) return held.failure();
+// An inner archive inflated or read whole, refused when it is the
+// archive it stands in.
+Expected<HeldArchive> hold_inner(const MapFile& archive, const ArchiveMember& member) {
+  Expected<HeldArchive> held = hold_member(archive, member);
+  if (!held) return held;
   Expected<bool> itself = is_the_archive(archive, *held);
   if (!itself) return itself.failure();
-  if (*itself) return Failure(FailureCode::kArchiveHoldsItself, 0, inner.name);
-  std::shared_ptr<const HeldArchive> shared(new HeldArchive(std::move(*held)), [this](const HeldArchive* gone) {
-    delete gone;
-    std::lock_guard released(mutex_);
-    released_.notify_all();
-  });
-  key_ = wanted;
-  current_ = shared;
-  kept_ = shared;
-  return shared;
+  if (*itself) return Failure(FailureCode::kArchiveHoldsItself, 0, member.name);
+  return held;
+}
+
+}  // namespace
+
+int InnerArchives::add(int maps, std::shared_ptr<const HeldArchive> held) {
+  std::lock_guard lock(mutex_);
+  // Only the first is kept from its directory: it is served first, and a
+  // later one kept would wait, held, through the maps of those before it.
+  for (Inner& inner : inners_) inner.held.reset();
+  inners_.push_back({maps, inners_.empty() ? std::move(held) : nullptr, Failure{}});
+  return static_cast<int>(inners_.size()) - 1;
+}
+
+Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const RunItem& item) {
+  const auto id = static_cast<std::size_t>(item.place.inner_id);
+  std::unique_lock lock(mutex_);
+  turn_.wait(lock, [&] { return serving_ >= id; });
+  Inner& inner = inners_[id];
+  if (inner.failure) return inner.failure;
+  if (inner.held) return inner.held;
+  // The first of its maps to come inflates it; the others wait here.
+  FileSource source;
+  MapFile archive;
+  Done opened = open_archive_file(item.argument, source, archive);
+  Expected<HeldArchive> held =
+      opened ? hold_inner(archive, item.place.inner_member) : Expected<HeldArchive>(opened.failure());
+  if (!held) {
+    inner.failure = held.failure();
+    return inner.failure;
+  }
+  inner.held = std::make_shared<const HeldArchive>(std::move(*held));
+  return inner.held;
+}
+
+void InnerArchives::done(const RunItem& item) {
+  std::lock_guard lock(mutex_);
+  Inner& inner = inners_[static_cast<std::size_t>(item.place.inner_id)];
+  if (--inner.maps_left > 0) return;
+  inner.held.reset();
+  while (serving_ < inners_.size() && inners_[serving_].maps_left == 0) ++serving_;
+  turn_.notify_all();
+}
+
+InnerUse::InnerUse(InnerArchives* archives, const RunItem& item)
+    : archives_(item.place.inner_id >= 0 ? archives : nullptr),
+      item_(item),
+      held_(std::shared_ptr<const HeldArchive>()) {
+  if (archives_ != nullptr) held_ = archives_->hold(item);
+}
+
+InnerUse::~InnerUse() {
+  if (archives_ != nullptr) archives_->done(item_);
 }
 
 Done open_archive_file(const std::string& path, FileSource& source, MapFile& file) {
@@ -127,10 +151,23 @@ void add_archive_items(const std::string& argument, ArchiveKind kind, InnerArchi
       passed_over.push_back(member.name);
       continue;
     }
-    Expected<std::shared_ptr<const HeldArchive>> held = held_inner.hold(argument, file, member);
+    // A stored one is read where it stands; a deflated one is inflated
+    // whole, for its directory and again at its maps' turn unless kept.
+    std::shared_ptr<const HeldArchive> held;
+    MemberFile stored;
+    MapFile inner_file;
+    Done readable = member.method == 8 ? Done() : open_member(stored, file, member);
+    if (readable && member.method == 8) {
+      Expected<HeldArchive> inflated = hold_inner(file, member);
+      if (inflated) {
+        held = std::make_shared<const HeldArchive>(std::move(*inflated));
+      } else {
+        readable = inflated.failure();
+      }
+    }
+    if (readable) inner_file = held ? held_map_file(*held) : member_map_file(stored);
     Expected<std::vector<ArchiveMember>> inner =
-        held ? read_archive_directory(held_map_file(**held), member_kind)
-             : Expected<std::vector<ArchiveMember>>(held.failure());
+        readable ? read_archive_directory(inner_file, member_kind) : Expected<std::vector<ArchiveMember>>(readable.failure());
     if (!inner) {
       RunItem failed = archive_item(argument + "/" + member.name);
       failed.argument = argument;
@@ -138,6 +175,9 @@ void add_archive_items(const std::string& argument, ArchiveKind kind, InnerArchi
       items.push_back(std::move(failed));
       continue;
     }
+    int maps = 0;
+    for (const ArchiveMember& inner_member : *inner) maps += is_map_member(inner_member.name) ? 1 : 0;
+    const int inner_id = member.method == 8 && maps > 0 ? held_inner.add(maps, std::move(held)) : -1;
     for (const ArchiveMember& inner_member : *inner) {
       if (!is_map_member(inner_member.name)) {
         if (archive_kind(inner_member.name) != ArchiveKind::kNone) {
@@ -153,6 +193,7 @@ void add_archive_items(const std::string& argument, ArchiveKind kind, InnerArchi
       item.place.inner = true;
       item.place.inner_kind = member_kind;
       item.place.inner_member = member;
+      item.place.inner_id = inner_id;
       item.place.member = inner_member;
       items.push_back(std::move(item));
     }

@@ -25,6 +25,7 @@ struct ArchivePlace {
   bool inner = false;
   ArchiveKind inner_kind = ArchiveKind::kNone;
   ArchiveMember inner_member;
+  int inner_id = -1;  // a deflated inner archive's number in InnerArchives
   ArchiveMember member;
 };
 
@@ -44,35 +45,58 @@ struct RunItem {
   bool no_map = false;
 };
 
-// The inner archives of a run (a mod's pak inside its zip), each held
-// whole once it is inflated, for their directory and then their maps:
-// the last one is kept for the maps that come next, and the maps that
-// read it share it. One is held at a time: a map of the next waits until
-// the last's maps are done with it, so that the run holds no more than
-// the largest.
+// The deflated inner archives of a run (a mod's pak inside its zip), each
+// inflated whole once for the maps inside it, which share it. They are
+// served in the order of the run: the maps of one wait until every map of
+// the ones before is done, so that the run holds one at a time, the
+// largest at most, and none is inflated twice for its maps.
 class InnerArchives {
  public:
   InnerArchives() = default;
   InnerArchives(const InnerArchives&) = delete;
   InnerArchives& operator=(const InnerArchives&) = delete;
 
-  // The inner archive `inner` of the archive at `path`, read from
-  // `archive`: inflated or read whole, checked against its CRC-32, and
-  // refused when it holds the very archive it stands in.
-  Expected<std::shared_ptr<const HeldArchive>> hold(const std::string& path, const MapFile& archive,
-                                                    const ArchiveMember& inner);
+  // For run_items: a deflated inner archive that `maps` items read, whose
+  // directory was read from `held` (kept for them when no other inner
+  // archive's directory is read after it); its number, in the run's order.
+  int add(int maps, std::shared_ptr<const HeldArchive> held);
+
+  // For a map of inner archive `id`, once the maps of those before are
+  // done: the archive, inflated from `item`'s outer archive by the first
+  // of its maps to come, or the reason it cannot be.
+  Expected<std::shared_ptr<const HeldArchive>> hold(const RunItem& item);
+
+  // A map of `item`'s inner archive is done with it, however it ended; the
+  // last lets it go and lets the next archive's maps on.
+  void done(const RunItem& item);
 
  private:
-  struct Key {
-    std::string path;
-    std::uint64_t header_offset = 0;
-    bool operator==(const Key& other) const { return path == other.path && header_offset == other.header_offset; }
+  struct Inner {
+    int maps_left = 0;
+    std::shared_ptr<const HeldArchive> held;
+    Failure failure;
   };
   std::mutex mutex_;
-  std::condition_variable released_;
-  Key key_;
-  std::weak_ptr<const HeldArchive> current_;
-  std::shared_ptr<const HeldArchive> kept_;
+  std::condition_variable turn_;
+  std::vector<Inner> inners_;
+  std::size_t serving_ = 0;  // the first with maps left
+};
+
+// One map's use of its inner archive, from before it takes a thread's
+// turn at scanning to its end; nothing for any other map.
+class InnerUse {
+ public:
+  InnerUse(InnerArchives* archives, const RunItem& item);
+  ~InnerUse();
+  InnerUse(const InnerUse&) = delete;
+  InnerUse& operator=(const InnerUse&) = delete;
+  // The held archive; empty when the map is none of an inner archive's.
+  const Expected<std::shared_ptr<const HeldArchive>>& held() const { return held_; }
+
+ private:
+  InnerArchives* archives_;
+  const RunItem& item_;
+  Expected<std::shared_ptr<const HeldArchive>> held_;
 };
 
 // The items of `arguments`, wildcards already expanded; the inner
