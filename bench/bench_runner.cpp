@@ -32,6 +32,7 @@
 // --html against the run without it.
 //   tallymap_bench_runner TALLYMAP EXAMPLES_DIR WORK_DIR [MEGABYTES] [ROUNDS] [MAP|FOLDER...]
 #include <dirent.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -386,6 +387,10 @@ int main(int argc, char** argv) {
     std::printf("unzip not found (Debian: apt-get install unzip): the rows of releases are left out\n");
   } else {
     Releases releases = make_releases(texts, names, work);
+    // A child's peak memory counts what it was forked with: the texts go
+    // before the runs, and the heap is given back.
+    std::vector<std::string>().swap(texts);
+    malloc_trim(0);
     sync();
     std::vector<std::string> counted = tool_on({"--no-lev", "--summary"});
     counted.insert(counted.end(), releases.zips.begin(), releases.zips.end());
