@@ -19,6 +19,10 @@ extern const GameRules kArcaneDimensionsRules;
 extern const GameRules kMg1Rules;
 extern const GameRules kQuake2Rules;
 
+// The games' balance rows (rules/balance.h), where this project has read them.
+struct BalanceRows;
+extern const BalanceRows kQuakeBalance;
+
 // Byte order of two class names, as a constant expression.
 constexpr int compare_class_names(const char* a, const char* b) {
   for (; *a != '\0' && *a == *b; ++a, ++b) {

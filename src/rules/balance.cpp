@@ -1,0 +1,132 @@
+#include "rules/balance.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rules/games/games.h"
+
+namespace tallymap {
+namespace {
+
+// Each game's rows, or why it has none.
+constexpr GameBalance kBalances[kGameCount] = {
+    {&kQuakeBalance, nullptr},
+    {nullptr, "the rerelease's figures are not read yet"},
+    {nullptr, "progs_dump's figures are not read yet"},
+    {nullptr, "Copper's figures are not read yet"},
+    {nullptr, "Quoth's progs are not public"},
+    {nullptr, "Alkaline's figures are not read yet"},
+    {nullptr, "Arcane Dimensions' figures are not read yet"},
+    {nullptr, "MG1's figures are not read yet"},
+    {nullptr, "Quake 2's ammunition is of other kinds, not read yet"},
+};
+
+template <typename Row>
+const Row* row_of(const Rows<Row>& rows, const std::string& classname) {
+  for (const Row& row : rows) {
+    if (row.classname != nullptr && classname == row.classname) return &row;
+  }
+  return nullptr;
+}
+
+// The gift of a health or armour pickup by its spawnflags: the first row
+// whose flag it has, else the row of flag 0.
+const GiftRow* gift_of(const Rows<GiftRow>& rows, const EntityKind& kind) {
+  const GiftRow* plain = nullptr;
+  for (const GiftRow& row : rows) {
+    if (kind.classname != row.classname) continue;
+    if (row.flag == 0) {
+      if (plain == nullptr) plain = &row;
+    } else if ((kind.spawnflags & row.flag) != 0) {
+      return &row;
+    }
+  }
+  return plain;
+}
+
+// QuakeC's ammo_touch tests WEAPON_BIG2, bit 1 (id1 items.qc:705).
+constexpr std::int32_t kBigAmmo = 1;
+
+void add_kind(const BalanceRows& rows, const EntityKind& kind, const KindView& view, std::int64_t count,
+              Balance& balance, bool (&held)[kPlayModeCount][kAmmoKindCount], double (&best)[kPlayModeCount][kAmmoKindCount]) {
+  const MonsterHealthRow* monster = row_of(rows.monsters, kind.classname);
+  const LeftOutRow* left_out = row_of(rows.left_out, kind.classname);
+  const AmmoPickupRow* ammo = row_of(rows.ammo, kind.classname);
+  const WeaponDamageRow* weapon = row_of(rows.weapons, kind.classname);
+  const DropRow* drop = row_of(rows.drops, kind.classname);
+  const GiftRow* health = gift_of(rows.health, kind);
+  const GiftRow* armor = gift_of(rows.armor, kind);
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    ModeBalance& mode = balance.modes[m];
+    const bool in_play = ((view.in_play >> m) & 1u) != 0;
+    // A monster in the kill total: its health once an entity, however
+    // many kills the game's count gives it.
+    const bool counted = view.kills.each[m] > 0;
+    if (counted && left_out != nullptr) {
+      if (std::find(mode.left_out.begin(), mode.left_out.end(), kind.classname) == mode.left_out.end()) {
+        mode.left_out.push_back(kind.classname);
+      }
+    } else if (counted && monster != nullptr) {
+      const std::int64_t each = rows.reads_health_key && kind.numbers.has(kHealthKey) && kind.numbers.value(kHealthKey) > 0
+                                    ? kind.numbers.value(kHealthKey)
+                                    : monster->health;
+      mode.monster_health += each * count;
+    }
+    if (counted && drop != nullptr) mode.ammo[drop->kind] += drop->amount * count;
+    if (!in_play) continue;
+    if (ammo != nullptr) mode.ammo[ammo->kind] += ((kind.spawnflags & kBigAmmo) != 0 ? ammo->big_amount : ammo->amount) * count;
+    if (weapon != nullptr) {
+      mode.ammo[weapon->kind] += weapon->gives * count;
+      held[m][weapon->kind] = true;
+      best[m][weapon->kind] = std::max(best[m][weapon->kind], weapon->damage_per_unit);
+    }
+    if (health != nullptr) mode.health += health->amount * count;
+    if (armor != nullptr) mode.armor += armor->amount * count;
+  }
+}
+
+}  // namespace
+
+GameBalance balance_rows(GameId game) { return kBalances[game]; }
+
+Balance balance_of(GameId game, const GameView& view, const KindCounts& kinds) {
+  Balance balance;
+  const GameBalance of = balance_rows(game);
+  if (of.rows == nullptr) {
+    balance.none = of.none;
+    return balance;
+  }
+  const BalanceRows& rows = *of.rows;
+  // The weapons held in each mode, and each kind's best damage a unit.
+  bool held[kPlayModeCount][kAmmoKindCount] = {};
+  double best[kPlayModeCount][kAmmoKindCount] = {};
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    ModeBalance& mode = balance.modes[m];
+    mode.health = rows.start_health;
+    for (int k = 0; k < kAmmoKindCount; ++k) mode.ammo[k] = rows.start_ammo[k];
+    for (const WeaponDamageRow& weapon : rows.weapons) {
+      if (weapon.classname != nullptr) continue;
+      held[m][weapon.kind] = true;
+      best[m][weapon.kind] = std::max(best[m][weapon.kind], weapon.damage_per_unit);
+    }
+  }
+  for (const auto& [kind, count] : kinds) {
+    add_kind(rows, kind, kind_view(view, kind), count, balance, held, best);
+  }
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    ModeBalance& mode = balance.modes[m];
+    double damage = 0;
+    for (int k = 0; k < kAmmoKindCount; ++k) {
+      if (held[m][k]) {
+        mode.damage[k] = static_cast<double>(mode.ammo[k]) * best[m][k];
+        damage += mode.damage[k];
+      } else {
+        mode.unused_ammo[k] = mode.ammo[k];
+      }
+    }
+    mode.ratio = mode.monster_health > 0 ? damage / static_cast<double>(mode.monster_health) : 0;
+  }
+  return balance;
+}
+
+}  // namespace tallymap

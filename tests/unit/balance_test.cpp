@@ -1,0 +1,152 @@
+// A map's balance by its game's rows, against figures worked out by hand
+// from the game's code: id's QuakeC 1.01 (Quake-Tools c0d1b91,
+// qcc/v101qc), whose lines the cases cite.
+#include "rules/balance.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "read/map_stream_internal.h"
+#include "scan/map_scanner.h"
+#include "support/cases.h"
+#include "support/small_maps.h"
+#include "tally/tally_store.h"
+
+namespace tallymap {
+namespace {
+
+using testing::with_class;
+
+std::string flags(int spawnflags) { return "\"spawnflags\" \"" + std::to_string(spawnflags) + "\"\n"; }
+
+Balance balance_for(const std::string& map, GameId game) {
+  TallyStore store;
+  store.kinds.keeps_kinds = true;
+  const std::string text = with_class("worldspawn") + map;
+  MemorySource source{text.data(), text.size()};
+  EXPECT_TRUE(scan_map(read_memory_source, &source, store));
+  count_for_game(store, choose_game(store, game));
+  return balance_of(game, store.game, store.kinds.kinds);
+}
+
+// The figures of one mode.
+struct Figures {
+  std::int64_t monster_health;
+  std::array<std::int64_t, kAmmoKindCount> ammo;  // shells, nails, rockets, cells
+  std::array<double, kAmmoKindCount> damage;
+  std::int64_t health;
+  std::int64_t armor;
+};
+
+struct BalanceCase {
+  const char* title;
+  GameId game;
+  std::string map;  // besides the worldspawn
+  PlayMode mode;
+  Figures figures;
+};
+
+// The start alone: 25 shells, the shotgun's 24 a shell (6 pellets of 4,
+// weapons.qc:270, 292), 100 health (client.qc:79-81).
+constexpr std::array<double, kAmmoKindCount> kStartDamage = {600, 0, 0, 0};
+
+const BalanceCase kBalanceCases[] = {
+    {"the start alone", kQuakeGame, "", kNormal, {0, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // items.qc:718-800: 20/40 shells, 25/50 nails, 5/10 rockets, 6/12
+    // cells; nails, rockets and cells with no weapon to fire them deal
+    // nothing.
+    {"every ammunition pickup and its big form", kQuakeGame,
+     with_class("item_shells") + with_class("item_shells", flags(1)) + with_class("item_spikes") +
+         with_class("item_spikes", flags(1)) + with_class("item_rockets") + with_class("item_rockets", flags(1)) +
+         with_class("item_cells") + with_class("item_cells", flags(1)),
+     kHard, {0, {25 + 60, 75, 15, 18}, {85 * 24.0, 0, 0, 0}, 100, 0}},
+    // weapon_touch (items.qc:436-476) gives 5 shells with the super
+    // shotgun, whose 14 pellets for 2 shells make 28 a shell
+    // (weapons.qc:315-317).
+    {"the super shotgun", kQuakeGame, with_class("weapon_supershotgun"), kEasy,
+     {0, {30, 0, 0, 0}, {30 * 28.0, 0, 0, 0}, 100, 0}},
+    {"the nailgun", kQuakeGame, with_class("weapon_nailgun"), kEasy, {0, {25, 30, 0, 0}, {600, 270, 0, 0}, 100, 0}},
+    {"the super nailgun", kQuakeGame, with_class("weapon_supernailgun"), kEasy,
+     {0, {25, 30, 0, 0}, {600, 270, 0, 0}, 100, 0}},
+    // A grenade's blast of 120 (weapons.qc:533) over a rocket's hit of
+    // 110 expected (100 + random()*20, 359): with both, 120 a rocket.
+    {"the rocket launcher", kQuakeGame, with_class("weapon_rocketlauncher"), kEasy,
+     {0, {25, 0, 5, 0}, {600, 0, 550, 0}, 100, 0}},
+    {"both launchers", kQuakeGame, with_class("weapon_rocketlauncher") + with_class("weapon_grenadelauncher"), kEasy,
+     {0, {25, 0, 10, 0}, {600, 0, 1200, 0}, 100, 0}},
+    {"the thunderbolt", kQuakeGame, with_class("weapon_lightning"), kEasy,
+     {0, {25, 0, 0, 15}, {600, 0, 0, 450}, 100, 0}},
+    // A weapon out of the mode is not held: its ammunition deals nothing.
+    {"a nailgun not on easy", kQuakeGame, with_class("weapon_nailgun", flags(256)) + with_class("item_spikes"),
+     kEasy, {0, {25, 25, 0, 0}, kStartDamage, 100, 0}},
+    // The health of each spawn function, and the backpacks of army,
+    // enforcer and ogre (soldier.qc:216, enforcer.qc:277, ogre.qc:376).
+    {"monsters and their backpacks", kQuakeGame,
+     with_class("monster_army") + with_class("monster_enforcer") + with_class("monster_ogre") +
+         with_class("monster_shambler") + with_class("monster_zombie") + with_class("monster_dog"),
+     kNormal, {30 + 80 + 200 + 600 + 60 + 25, {30, 0, 2, 5}, {30 * 24.0, 0, 0, 0}, 100, 0}},
+    // The engine's bits take a monster out, with its health and drop.
+    {"a grunt not on hard", kQuakeGame, with_class("monster_army", flags(1024)) + with_class("monster_knight"), kHard,
+     {75, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // Monsters remove themselves in deathmatch before they count.
+    {"monsters in deathmatch", kQuakeGame, with_class("monster_ogre"), kDeathmatch,
+     {0, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // A fish counts twice in the kill total (monsters.qc:212, 251), but
+    // is one fish of 25 health (fish.qc:193).
+    {"a fish", kQuakeGame, with_class("monster_fish"), kNormal, {25, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // id1 reads no health key: the spawn function sets it. The ogre's 2
+    // rockets have no launcher to fire them.
+    {"a health key", kQuakeGame, with_class("monster_ogre", "\"health\" \"5\"\n"), kNormal,
+     {200, {25, 0, 2, 0}, kStartDamage, 100, 0}},
+    // Chthon and Shub-Niggurath are left out (boss.qc:263-265, oldone.qc:284).
+    {"the bosses", kQuakeGame, with_class("monster_boss") + with_class("monster_oldone") + with_class("monster_dog"),
+     kNormal, {25, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // item_health: 15 rotten, 100 mega, 25 (items.qc:141, 151, 160);
+    // armour 100, 150, 200 (items.qc:267-280).
+    {"health and armour", kQuakeGame,
+     with_class("item_health") + with_class("item_health", flags(1)) + with_class("item_health", flags(2)) +
+         with_class("item_armor1") + with_class("item_armor2") + with_class("item_armorInv"),
+     kNormal, {0, {25, 0, 0, 0}, kStartDamage, 100 + 25 + 15 + 100, 450}},
+};
+
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.title; }
+class BalanceTest : public ::testing::TestWithParam<BalanceCase> {};
+
+TEST_P(BalanceTest, GivesTheFiguresOfTheGamesCode) {
+  const BalanceCase& c = GetParam();
+  const Balance balance = balance_for(c.map, c.game);
+  ASSERT_EQ(balance.none, nullptr);
+  const ModeBalance& mode = balance.modes[c.mode];
+  EXPECT_EQ(mode.monster_health, c.figures.monster_health);
+  for (int k = 0; k < kAmmoKindCount; ++k) {
+    EXPECT_EQ(mode.ammo[k], c.figures.ammo[static_cast<std::size_t>(k)]) << kAmmoKindNames[k];
+    EXPECT_DOUBLE_EQ(mode.damage[k], c.figures.damage[static_cast<std::size_t>(k)]) << kAmmoKindNames[k];
+    // What no held weapon fires stands apart.
+    EXPECT_EQ(mode.unused_ammo[k], mode.damage[k] == 0 ? mode.ammo[k] : 0) << kAmmoKindNames[k];
+  }
+  EXPECT_EQ(mode.health, c.figures.health);
+  EXPECT_EQ(mode.armor, c.figures.armor);
+  double damage = 0;
+  for (double d : mode.damage) damage += d;
+  EXPECT_DOUBLE_EQ(mode.ratio, mode.monster_health > 0 ? damage / static_cast<double>(mode.monster_health) : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quake, BalanceTest, ::testing::ValuesIn(kBalanceCases),
+                         testing::title_name<::testing::TestParamInfo<BalanceCase>>);
+
+TEST(Balance, TheBossesAreNamed) {
+  const Balance balance = balance_for(with_class("monster_oldone") + with_class("monster_boss"), kQuakeGame);
+  EXPECT_EQ(balance.modes[kHard].left_out, (std::vector<std::string>{"monster_boss", "monster_oldone"}));
+}
+
+TEST(Balance, AGameWithoutRowsSaysWhy) {
+  const Balance balance = balance_for(with_class("monster_ogre"), kQuothGame);
+  ASSERT_NE(balance.none, nullptr);
+  EXPECT_STREQ(balance.none, "Quoth's progs are not public");
+  EXPECT_EQ(balance.modes[kNormal].monster_health, 0);
+}
+
+}  // namespace
+}  // namespace tallymap
