@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -199,6 +200,60 @@ void put_classes(JsonDocument& d, const Classes& classes) {
   put(d, "}");
 }
 
+// A figure that may have a fraction (a damage, a ratio): whole, or with
+// three decimals.
+void put_figure(JsonDocument& d, double value) {
+  char text[40];
+  if (value == static_cast<double>(static_cast<std::int64_t>(value))) {
+    std::snprintf(text, sizeof text, "%" PRId64, static_cast<std::int64_t>(value));
+  } else {
+    std::snprintf(text, sizeof text, "%.3f", value);
+  }
+  put(d, text);
+}
+
+template <typename Number>
+void put_by_ammo(JsonDocument& d, const Number (&values)[kAmmoKindCount]) {
+  put(d, "{");
+  for (int k = 0; k < kAmmoKindCount; ++k) {
+    if (k > 0) put(d, ", ");
+    put_string(d, kAmmoKindNames[k]);
+    put(d, ": ");
+    put_figure(d, static_cast<double>(values[k]));
+  }
+  put(d, "}");
+}
+
+// The balance of each of the nine modes, a line each.
+void put_balance(JsonDocument& d, const char* indent, const ModeBalance (&modes)[kPlayModeCount]) {
+  put(d, "[");
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    const ModeBalance& mode = modes[m];
+    put(d, m > 0 ? ",\n" : "\n");
+    put(d, indent);
+    put(d, "  {\"monster_health\": ");
+    put_count(d, mode.monster_health);
+    put(d, ", \"ammo\": ");
+    put_by_ammo(d, mode.ammo);
+    put(d, ", \"damage\": ");
+    put_by_ammo(d, mode.damage);
+    put(d, ", \"unused_ammo\": ");
+    put_by_ammo(d, mode.unused_ammo);
+    put(d, ", \"health\": ");
+    put_count(d, mode.health);
+    put(d, ", \"armor\": ");
+    put_count(d, mode.armor);
+    put(d, ", \"ratio\": ");
+    put_figure(d, mode.ratio);
+    put(d, ", \"left_out\": ");
+    put_array(d, static_cast<int>(mode.left_out.size()), [&](int i) { put_string(d, mode.left_out[static_cast<std::size_t>(i)]); });
+    put(d, "}");
+  }
+  put(d, "\n");
+  put(d, indent);
+  put(d, "]");
+}
+
 void put_map_head(JsonDocument& d, const JsonMapHead& names) {
   put(d, d.any_map ? ",\n    {\n" : "\n    {\n");
   d.any_map = true;
@@ -246,7 +301,7 @@ void open_json_document(JsonDocument& d, WriteFn write, void* context, const cha
   d.any_map = false;
   put(d, "{\n  \"tallymap\": ");
   put_string(d, version);
-  put(d, ",\n  \"schema\": 2,\n  \"modes\": ");
+  put(d, ",\n  \"schema\": 3,\n  \"modes\": ");
   const char* modes[kPlayModeCount];
   for (int m = 0; m < kPlayModeCount; ++m) modes[m] = kPlayModes[m].name;
   put_names(d, modes, kPlayModeCount);
@@ -297,6 +352,13 @@ void write_json_map(JsonDocument& d, const JsonMapHead& names, const TallyStore&
   put_field(d, "],\n      \"coop_spawns\": ", coop_spawn_count(store.report));
   put_field(d, ",\n      \"secrets\": ", store.game.secrets);
   put_field(d, ",\n      \"kills\": ", store.game.kills);
+  put(d, ",\n      \"balance\": ");
+  if (store.balance.none != nullptr) {
+    put(d, "null,\n      \"balance_none\": ");
+    put_string(d, store.balance.none);
+  } else {
+    put_balance(d, "      ", store.balance.modes);
+  }
   put_field(d, ",\n      \"entities\": ", static_cast<std::int64_t>(store.report.entity_count));
   put(d, ",\n      \"classes\": ");
   put_classes(d, store.game.classes);
@@ -326,6 +388,9 @@ Done close_json_document(JsonDocument& d, const RunTally& run) {
   put_classes(d, run.classes);
   put_field(d, ",\n    \"kills\": ", run.kills);
   put_field(d, ",\n    \"secrets\": ", run.secrets);
+  put_field(d, ",\n    \"balance_maps\": ", run.balance.maps);
+  put(d, ",\n    \"balance\": ");
+  put_balance(d, "    ", run.balance.modes);
   put_field(d, ",\n    \"coop_spawns\": ", run.coop_spawns);
   put_field(d, ",\n    \"deathmatch_spawns\": ", run.deathmatch_spawns);
   put_field(d, ",\n    \"entities\": ", static_cast<std::int64_t>(run.entities));

@@ -85,6 +85,12 @@ void add_kind(const BalanceRows& rows, const EntityKind& kind, const KindView& v
   }
 }
 
+void set_ratio(ModeBalance& mode) {
+  double damage = 0;
+  for (double d : mode.damage) damage += d;
+  mode.ratio = mode.monster_health > 0 ? damage / static_cast<double>(mode.monster_health) : 0;
+}
+
 }  // namespace
 
 GameBalance balance_rows(GameId game) { return kBalances[game]; }
@@ -115,18 +121,48 @@ Balance balance_of(GameId game, const GameView& view, const KindCounts& kinds) {
   }
   for (int m = 0; m < kPlayModeCount; ++m) {
     ModeBalance& mode = balance.modes[m];
-    double damage = 0;
     for (int k = 0; k < kAmmoKindCount; ++k) {
       if (held[m][k]) {
         mode.damage[k] = static_cast<double>(mode.ammo[k]) * best[m][k];
-        damage += mode.damage[k];
       } else {
         mode.unused_ammo[k] = mode.ammo[k];
       }
     }
-    mode.ratio = mode.monster_health > 0 ? damage / static_cast<double>(mode.monster_health) : 0;
+    set_ratio(mode);
   }
   return balance;
+}
+
+void add_balance(RunBalance& run, const Balance& map) {
+  if (map.none != nullptr) return;
+  ++run.maps;
+  for (int m = 0; m < kPlayModeCount; ++m) {
+    ModeBalance& into = run.modes[m];
+    const ModeBalance& mode = map.modes[m];
+    into.monster_health += mode.monster_health;
+    for (int k = 0; k < kAmmoKindCount; ++k) {
+      into.ammo[k] += mode.ammo[k];
+      into.damage[k] += mode.damage[k];
+      into.unused_ammo[k] += mode.unused_ammo[k];
+    }
+    into.health += mode.health;
+    into.armor += mode.armor;
+    for (const std::string& name : mode.left_out) {
+      if (std::find(into.left_out.begin(), into.left_out.end(), name) == into.left_out.end()) {
+        into.left_out.push_back(name);
+      }
+    }
+    set_ratio(into);
+  }
+}
+
+AmmoKind shortest_kind(const ModeBalance& mode) {
+  int shortest = -1;
+  for (int k = 0; k < kAmmoKindCount; ++k) {
+    if (mode.ammo[k] == 0) continue;
+    if (shortest < 0 || mode.damage[k] < mode.damage[shortest]) shortest = k;
+  }
+  return shortest < 0 ? kAmmoShells : static_cast<AmmoKind>(shortest);
 }
 
 }  // namespace tallymap

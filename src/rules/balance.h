@@ -127,4 +127,17 @@ struct Balance {
 // The balance of a map of `kinds`, as its game's `view` places them.
 Balance balance_of(GameId game, const GameView& view, const KindCounts& kinds);
 
+// Adds a map's balance to a run's, which sums the maps that have one
+// (`maps` counts them), their ratios made again from the sums.
+struct RunBalance {
+  std::int64_t maps = 0;
+  ModeBalance modes[kPlayModeCount];
+};
+void add_balance(RunBalance& run, const Balance& map);
+
+// The kind whose damage falls shortest of the monsters' health: the one
+// with the least damage among those that the mode has ammunition of, else
+// the start's.
+AmmoKind shortest_kind(const ModeBalance& mode);
+
 }  // namespace tallymap

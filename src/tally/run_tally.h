@@ -27,6 +27,7 @@ struct RunTally {
   std::int64_t coop_spawns = 0;
   std::int64_t deathmatch_spawns = 0;
   std::uint64_t entities = 0;
+  RunBalance balance;
 };
 
 inline void add_failed_to_run(RunTally& run) {
@@ -45,6 +46,7 @@ inline void add_to_run(RunTally& run, const TallyStore& store) {
   run.coop_spawns += coop_spawn_count(store.report);
   run.deathmatch_spawns += deathmatch_spawn_count(store.report);
   run.entities += store.report.entity_count;
+  add_balance(run.balance, store.balance);
 }
 
 }  // namespace tallymap

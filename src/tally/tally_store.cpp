@@ -28,6 +28,7 @@ void count_for_game(TallyStore& store, const GameChoice& choice) {
   for (const auto& [row_kind, count] : store.report.row_kinds) input.row_kinds.push_back(&row_kind.kind);
   store.game = view_game(choice, input);
   add_row_kinds(store.report, store.game);
+  if (store.kinds.keeps_kinds) store.balance = balance_of(choice.game, store.game, store.kinds.kinds);
 }
 
 }  // namespace tallymap

@@ -6,6 +6,7 @@
 // points, no secrets, empty world values.
 #pragma once
 
+#include "rules/balance.h"
 #include "rules/game_view.h"
 #include "tally/entity_log.h"
 #include "tally/kinds_tally.h"
@@ -20,6 +21,8 @@ struct TallyStore {
   // Once the scan is done: the game's view of the map; report.rows then
   // holds report.row_kinds too, by the game's rules.
   GameView game;
+  // And its balance in each mode, where the kinds are kept.
+  Balance balance;
 };
 
 // Hands a committed entity to each tally the store keeps, with the world

@@ -485,7 +485,9 @@ const ShellCase kShellCases[] = {
        EXPECT_EQ(r.console.rfind("{\n", 0), 0u) << r.console.substr(0, 200);
        EXPECT_NE(r.console.find("\"ok\": false"), std::string::npos);
        EXPECT_EQ(r.console.size() >= 2 ? r.console.substr(r.console.size() - 2) : "", "}\n");
-       EXPECT_LT(r.console.size(), 4000u) << "no record of the map's spawn points";
+       // 3,000 spawn points would be some 40 KB; the totals alone, their
+       // balance of nine modes with them, stand under 8 KB.
+       EXPECT_LT(r.console.size(), 8000u) << "no record of the map's spawn points";
        EXPECT_EQ(list_dir(d.path()), (std::vector<std::string>{"fault.map"}));
      }},
     {"a full console is a failure", "exec \"$T\" fault >/dev/full", nullptr, 255,
