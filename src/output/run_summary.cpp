@@ -9,7 +9,7 @@
 namespace tallymap {
 namespace {
 
-constexpr char kHeads[] = "  EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS";
+constexpr char kHeads[] = "  EASY  NORMAL  HARD  NIGHTMARE    DM  HARD RATIO  SECRETS  COOP  DM SPAWNS";
 
 std::string ascii(std::string text) {
   for (char& c : text) {
@@ -20,11 +20,15 @@ std::string ascii(std::string text) {
 
 std::string counts_text(const SummaryLine& line) {
   const ModeCounts& k = line.kills;
+  char ratio[32] = "           -";
+  if (line.has_ratio && line.hard_health > 0) {
+    std::snprintf(ratio, sizeof ratio, "%12.2f", line.hard_damage / static_cast<double>(line.hard_health));
+  }
   char text[200];
-  std::snprintf(text, sizeof text, "%6" PRId64 "%8" PRId64 "%6" PRId64 "%11" PRId64 "%6" PRId64 "%9" PRId64 "%6" PRId64
+  std::snprintf(text, sizeof text, "%6" PRId64 "%8" PRId64 "%6" PRId64 "%11" PRId64 "%6" PRId64 "%s%9" PRId64 "%6" PRId64
                 "%11" PRId64,
                 k.counts[kSummaryModes[0]], k.counts[kSummaryModes[1]], k.counts[kSummaryModes[2]], k.counts[kSummaryModes[3]],
-                k.counts[kSummaryModes[4]], line.secrets, line.coop_spawns, line.deathmatch_spawns);
+                k.counts[kSummaryModes[4]], ratio, line.secrets, line.coop_spawns, line.deathmatch_spawns);
   return text;
 }
 
@@ -40,6 +44,12 @@ SummaryLine summary_line(const std::string& map, const TallyStore& store) {
   line.ok = true;
   line.game = game_rules(store.game.choice.game).name;
   line.kills = store.game.kills;
+  if (store.balance.none == nullptr) {
+    const ModeBalance& hard = store.balance.modes[kHard];
+    line.has_ratio = true;
+    for (double d : hard.damage) line.hard_damage += d;
+    line.hard_health = hard.monster_health;
+  }
   line.secrets = store.report.secret_count;
   line.coop_spawns = coop_spawn_count(store.report);
   line.deathmatch_spawns = deathmatch_spawn_count(store.report);
@@ -55,6 +65,11 @@ std::string format_run_summary(const std::vector<SummaryLine>& lines) {
     game_width = std::max(game_width, line.game.size());
     if (!line.ok) continue;
     add_mode_counts(total.kills, line.kills);
+    if (line.has_ratio) {
+      total.has_ratio = true;
+      total.hard_damage += line.hard_damage;
+      total.hard_health += line.hard_health;
+    }
     total.secrets += line.secrets;
     total.coop_spawns += line.coop_spawns;
     total.deathmatch_spawns += line.deathmatch_spawns;

@@ -24,6 +24,11 @@ struct SummaryLine {
   bool ok = false;
   std::string game;
   ModeCounts kills;
+  // Hard's balance: its damage over its monsters' health, when the game
+  // has the figures and the mode has monsters.
+  bool has_ratio = false;
+  double hard_damage = 0;
+  std::int64_t hard_health = 0;
   std::int64_t secrets = 0;
   std::int64_t coop_spawns = 0;
   std::int64_t deathmatch_spawns = 0;

@@ -285,9 +285,9 @@ TEST(Json, NoLevLeavesTheFolderUntouched) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a.map"});
   EXPECT_EQ(result.console, testing::kBannerLines + "processing \"A.MAP\", please wait...\n" +
-                                "MAP    GAME   EASY  NORMAL  HARD  NIGHTMARE    DM  SECRETS  COOP  DM SPAWNS\n"
-                                "A.MAP  quake     0       0     0          0     0        0     0          0\n"
-                                "TOTAL            0       0     0          0     0        0     0          0\n");
+                                "MAP    GAME   EASY  NORMAL  HARD  NIGHTMARE    DM  HARD RATIO  SECRETS  COOP  DM SPAWNS\n"
+                                "A.MAP  quake     0       0     0          0     0           -        0     0          0\n"
+                                "TOTAL            0       0     0          0     0           -        0     0          0\n");
 }
 
 TEST(Json, AFullDiskKeepsTheOldDocument) {
