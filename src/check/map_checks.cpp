@@ -1,5 +1,7 @@
 #include "check/map_checks.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -242,6 +244,19 @@ void MapWide::starts() {
   const std::int64_t normal = kills.counts[kNormal];
   if (normal > 0 && kills.counts[kEasy] == normal && kills.counts[kHard] == normal) {
     add(kSameSkills, map_at, "the kill total is " + std::to_string(normal) + " in easy, normal and hard alike");
+  }
+  // The balance, where the game has its figures (rules/balance.h).
+  if (store.balance.none == nullptr) {
+    for (PlayMode mode : {kEasy, kNormal, kHard, kNightmare}) {
+      const ModeBalance& balance = store.balance.modes[mode];
+      if (balance.monster_health == 0 || balance.ratio >= options.min_ammo_ratio) continue;
+      char figures[96];
+      std::snprintf(figures, sizeof figures, "%.2f times its monsters' health, under %.2f", balance.ratio,
+                    options.min_ammo_ratio);
+      add(kShortOfAmmo, map_at,
+          std::string(kPlayModes[mode].name) + "'s ammunition deals " + figures + "; " +
+              kAmmoKindNames[shortest_kind(balance)] + " run short");
+    }
   }
 }
 

@@ -17,6 +17,7 @@ struct CheckOptions {
   CheckLevel fail_on = CheckLevel::kError;
   std::int64_t min_coop = 3;
   std::int64_t min_deathmatch = 4;
+  double min_ammo_ratio = 1.0;
 };
 
 struct Finding {

@@ -51,6 +51,8 @@ constexpr char kHelpText[] =
     "  --fail-on warning  warnings fail the check too; errors always do\n"
     "  --min-coop N   the fewest coop starts a map with any should have (3)\n"
     "  --min-deathmatch N  the same for deathmatch starts (4)\n"
+    "  --min-ammo-ratio R  the least damage that a skill's ammunition deals,\n"
+    "                 over its monsters' health (1.0)\n"
     "  -j, --jobs N   use up to N threads (default: the processors this run\n"
     "                 may use, at most 16); -j 1 is one thread\n"
     "  -h, --help     show this text and exit\n"
@@ -162,6 +164,22 @@ std::optional<std::int64_t> read_count(const std::string& text) {
   return std::stoll(text);
 }
 
+// A ratio as a user types it: digits, and a point and digits after them.
+std::optional<double> read_ratio(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const bool digits = whole.find_first_not_of("0123456789") == std::string::npos &&
+                      fraction.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || whole.size() > 6 || fraction.size() > 6 || (whole.empty() && fraction.empty())) return std::nullopt;
+  double value = whole.empty() ? 0 : static_cast<double>(std::stoll(whole));
+  double scale = 0.1;
+  for (char c : fraction) {
+    value += (c - '0') * scale;
+    scale /= 10;
+  }
+  return value;
+}
+
 // The value of an option that takes one: "--name VALUE" or "--name=VALUE".
 // False when the argument is not the option; `value` empty and `missing`
 // when no value follows.
@@ -237,6 +255,11 @@ Request read_arguments(const std::vector<std::string>& arguments, Options& optio
       if (!count) return Request::kBadCount;
       (argument.rfind("--min-coop", 0) == 0 ? options.check_options.min_coop : options.check_options.min_deathmatch) =
           *count;
+    } else if (option_value(arguments, i, "--min-ammo-ratio", value, missing)) {
+      options.option = argument;
+      std::optional<double> ratio = read_ratio(value);
+      if (!ratio) return Request::kBadRatio;
+      options.check_options.min_ammo_ratio = *ratio;
     } else if (argument == "--game" || argument.rfind("--game=", 0) == 0) {
       // --game NAME, --game=NAME
       bool joined = argument.size() > 6;

@@ -21,6 +21,7 @@ namespace tallymap {
   ERROR(kUnknownCheck, "needs the IDs of checks that tallymap --help lists, each or each with a -") \
   ERROR(kBadLevel, "needs a level: warning or error")                                         \
   ERROR(kBadCount, "needs a number, 0 or more")                                                \
+  ERROR(kBadRatio, "needs a ratio, such as 1 or 0.75")                                         \
   ERROR(kBothToStandardOutput, "cannot go to standard output with the other output there")
 
 #define TALLYMAP_OPTION_ERROR_NAME(name, reason) name,

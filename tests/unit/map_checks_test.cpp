@@ -115,6 +115,24 @@ const CheckCase kCheckCases[] = {
      std::string(kWorld) + kStart + entity("\"classname\" \"monster_dog\"\n\"spawnflags\" \"256\"\n"), {}},
     {"near miss: no monster", kSameSkills, {}, std::string(kWorld) + kStart, {}},
 
+    // id1: a shambler's 600 and a dog's 25 (shambler.qc:374, dog.qc:370)
+    // against the start's 25 shells at 24 a shell (weapons.qc:270, 292):
+    // 600 over 625 on easy and normal; on hard, without the dog, 1.00.
+    {"a skill short of ammunition", kShortOfAmmo, {},
+     std::string(kWorld) + kStart + entity("\"classname\" \"monster_shambler\"\n") +
+         entity("\"classname\" \"monster_dog\"\n\"spawnflags\" \"1024\"\n"),
+     {"m.map:1:1: warning [short-of-ammo] easy's ammunition deals 0.96 times its monsters' health, under 1.00; "
+      "shells run short",
+      "m.map:1:1: warning [short-of-ammo] normal's ammunition deals 0.96 times its monsters' health, under 1.00; "
+      "shells run short"}},
+    // A nailgun's 30 nails at 9 (items.qc:436, weapons.qc:708): 870 over 625.
+    {"near miss: a nailgun to hand", kShortOfAmmo, {},
+     std::string(kWorld) + kStart + entity("\"classname\" \"monster_shambler\"\n") +
+         entity("\"classname\" \"monster_dog\"\n") + entity("\"classname\" \"weapon_nailgun\"\n"),
+     {}},
+    {"near miss: a game without the figures", kShortOfAmmo, kQuothGame,
+     std::string(kWorld) + kStart + entity("\"classname\" \"monster_shambler\"\n"), {}},
+
     {"a target that names nothing", kMissingTarget, {},
      std::string(kWorld) + entity("\"classname\" \"func_door\"\n\"target\" \"door2\"\n"),
      {"m.map:6:1: error [missing-target] func_door targets \"door2\", which no entity's targetname is"}},
