@@ -12,7 +12,7 @@ namespace {
 constexpr GameBalance kBalances[kGameCount] = {
     {&kQuakeBalance, nullptr},
     {nullptr, "the rerelease's figures are not read yet"},
-    {nullptr, "progs_dump's figures are not read yet"},
+    {&kProgsDumpBalance, nullptr},
     {nullptr, "Copper's figures are not read yet"},
     {nullptr, "Quoth's progs are not public"},
     {nullptr, "Alkaline's figures are not read yet"},
@@ -47,13 +47,48 @@ const GiftRow* gift_of(const Rows<GiftRow>& rows, const EntityKind& kind) {
 // QuakeC's ammo_touch tests WEAPON_BIG2, bit 1 (id1 items.qc:705).
 constexpr std::int32_t kBigAmmo = 1;
 
+constexpr EntityKey kAmmoKeys[kAmmoKindCount] = {kAmmoShellsKey, kAmmoNailsKey, kAmmoRocketsKey, kAmmoCellsKey};
+
+std::int64_t monster_health(const MonsterHealthRow& row, const EntityKind& kind, int skill) {
+  if (row.health_key && kind.numbers.value(kHealthKey) != 0) return kind.numbers.value(kHealthKey);
+  return skill == 0 && row.easy_health != 0 ? row.easy_health : row.health;
+}
+
+// The backpack of a dying monster of `kind`: none for a class whose death
+// frames call no DropBackpack.
+bool add_drop(const BalanceRows& rows, const EntityKind& kind, std::int64_t count, std::int64_t (&ammo)[kAmmoKindCount]) {
+  const DropRow* dropped = nullptr;
+  bool drops = false;
+  for (const DropRow& row : rows.drops) {
+    if (kind.classname != row.classname) continue;
+    drops = true;
+    if (row.style < 0 || row.style == kind.numbers.value(kStyleKey)) dropped = &row;
+  }
+  if (!drops || (rows.keep_ammo_key && kind.numbers.value(kKeepAmmoKey) != 0)) return false;
+  for (int k = 0; k < kAmmoKindCount; ++k) {
+    std::int64_t amount = kind.numbers.value(kAmmoKeys[k]);
+    if (dropped != nullptr && dropped->kind == k) amount = dropped->amount;
+    ammo[k] += amount * count;
+  }
+  return true;
+}
+
+void add_backpack(const BackpackRow& row, const EntityKind& kind, std::int64_t count, std::int64_t (&ammo)[kAmmoKindCount]) {
+  const bool all = (kind.spawnflags & row.all_flag) != 0;
+  for (int k = 0; k < kAmmoKindCount; ++k) {
+    std::int64_t amount = kind.numbers.value(kAmmoKeys[k]);
+    if (all || (amount == 0 && (kind.spawnflags & row.kind_flags[k]) != 0)) amount = row.defaults[k];
+    ammo[k] += amount * count;
+  }
+}
+
 void add_kind(const BalanceRows& rows, const EntityKind& kind, const KindView& view, std::int64_t count,
               Balance& balance, bool (&held)[kPlayModeCount][kAmmoKindCount], double (&best)[kPlayModeCount][kAmmoKindCount]) {
   const MonsterHealthRow* monster = row_of(rows.monsters, kind.classname);
   const LeftOutRow* left_out = row_of(rows.left_out, kind.classname);
   const AmmoPickupRow* ammo = row_of(rows.ammo, kind.classname);
   const WeaponDamageRow* weapon = row_of(rows.weapons, kind.classname);
-  const DropRow* drop = row_of(rows.drops, kind.classname);
+  const BackpackRow* backpack = row_of(rows.backpacks, kind.classname);
   const GiftRow* health = gift_of(rows.health, kind);
   const GiftRow* armor = gift_of(rows.armor, kind);
   for (int m = 0; m < kPlayModeCount; ++m) {
@@ -67,14 +102,12 @@ void add_kind(const BalanceRows& rows, const EntityKind& kind, const KindView& v
         mode.left_out.push_back(kind.classname);
       }
     } else if (counted && monster != nullptr) {
-      const std::int64_t each = rows.reads_health_key && kind.numbers.has(kHealthKey) && kind.numbers.value(kHealthKey) > 0
-                                    ? kind.numbers.value(kHealthKey)
-                                    : monster->health;
-      mode.monster_health += each * count;
+      mode.monster_health += monster_health(*monster, kind, kPlayModes[m].skill) * count;
     }
-    if (counted && drop != nullptr) mode.ammo[drop->kind] += drop->amount * count;
+    if (counted) add_drop(rows, kind, count, mode.ammo);
     if (!in_play) continue;
     if (ammo != nullptr) mode.ammo[ammo->kind] += ((kind.spawnflags & kBigAmmo) != 0 ? ammo->big_amount : ammo->amount) * count;
+    if (backpack != nullptr) add_backpack(*backpack, kind, count, mode.ammo);
     if (weapon != nullptr) {
       mode.ammo[weapon->kind] += weapon->gives * count;
       held[m][weapon->kind] = true;

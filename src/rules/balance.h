@@ -22,10 +22,14 @@ namespace tallymap {
 enum AmmoKind { kAmmoShells, kAmmoNails, kAmmoRockets, kAmmoCells, kAmmoKindCount };
 inline constexpr const char* kAmmoKindNames[kAmmoKindCount] = {"shells", "nails", "rockets", "cells"};
 
-// A monster's starting health, set by its spawn function.
+// A monster's starting health, set by its spawn function: on easy
+// `easy_health` where that is not 0, and the entity's own `health` key
+// where the function keeps one that is not 0 (`if (!self.health)`).
 struct MonsterHealthRow {
   const char* classname;
   std::int64_t health;
+  std::int64_t easy_health;
+  bool health_key;
   const char* source;
 };
 
@@ -56,11 +60,26 @@ struct WeaponDamageRow {
   const char* source;
 };
 
-// What a monster's backpack holds when it dies.
+// What a monster's backpack holds when it dies: its death frame sets
+// `amount` of `kind` (for a `style` of the monster, or any when it is -1),
+// and DropBackpack copies every ammunition field of the monster, which the
+// mapper's ammo_* keys set.
 struct DropRow {
   const char* classname;
+  std::int32_t style;
   AmmoKind kind;
   std::int64_t amount;
+  const char* source;
+};
+
+// A backpack placed by the mapper: with `all_flag`, the defaults of every
+// kind; else each kind's ammo_* key, or its default where its flag is set
+// and the key is 0.
+struct BackpackRow {
+  const char* classname;
+  std::int32_t all_flag;
+  std::int32_t kind_flags[kAmmoKindCount];
+  std::int64_t defaults[kAmmoKindCount];
   const char* source;
 };
 
@@ -91,13 +110,13 @@ struct BalanceRows {
   Rows<AmmoPickupRow> ammo;
   Rows<WeaponDamageRow> weapons;  // the start's first, with a null class
   Rows<DropRow> drops;
+  Rows<BackpackRow> backpacks;
   Rows<GiftRow> health;
   Rows<GiftRow> armor;
   std::int64_t start_ammo[kAmmoKindCount];
   std::int64_t start_health;
-  // The entity's own `health` key, where the game reads one, sets its
-  // monster's health.
-  bool reads_health_key;
+  // A monster's keep_ammo key that is not 0 keeps its backpack.
+  bool keep_ammo_key;
 };
 
 // The rows of `game`, or null with the reason it has none.

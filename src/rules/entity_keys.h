@@ -37,7 +37,16 @@ enum class EntityKeyKind {
   KEY(kTotalSpawnCountKey, "totalspawncount", kNumber)                                              \
   /* progs_dump: an enforcer's weapon, one past the last an objerror, qc/enforcer.qc:921-922 */      \
   KEY(kStyleKey, "style", kNumber)                                                                  \
-  /* Arcane Dimensions: a touchless secret with health is shot, triggers_states.qc:418-431 */       \
+  /* The ammunition a backpack holds, which DropBackpack copies from a dying monster (id1 */      \
+  /* items.qc:1340-1343) and progs_dump's item_backpack gives (items.qc:2397-2432) */               \
+  KEY(kAmmoShellsKey, "ammo_shells", kNumber)                                                       \
+  KEY(kAmmoNailsKey, "ammo_nails", kNumber)                                                         \
+  KEY(kAmmoRocketsKey, "ammo_rockets", kNumber)                                                     \
+  KEY(kAmmoCellsKey, "ammo_cells", kNumber)                                                         \
+  /* progs_dump: a monster that drops no backpack, soldier.qc:429 */                               \
+  KEY(kKeepAmmoKey, "keep_ammo", kNumber)                                                           \
+  /* Arcane Dimensions: a touchless secret with health is shot, triggers_states.qc:418-431; */     \
+  /* progs_dump: a monster's health, where its spawn function tests it, soldier.qc:644-645 */      \
   KEY(kHealthKey, "health", kNumber)                                                                \
   /* Names, and the keys that reach them: progs_dump 3, subs.qc SUB_IsTargeted, SUB_FieldIsTargeted */ \
   KEY(kTargetnameKey, "targetname", kName)                                                          \

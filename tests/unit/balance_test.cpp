@@ -1,6 +1,7 @@
 // A map's balance by its game's rows, against figures worked out by hand
 // from the game's code: id's QuakeC 1.01 (Quake-Tools c0d1b91,
-// qcc/v101qc), whose lines the cases cite.
+// qcc/v101qc) and progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/),
+// whose lines the cases cite.
 #include "rules/balance.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,41 @@ const BalanceCase kBalanceCases[] = {
      with_class("item_health") + with_class("item_health", flags(1)) + with_class("item_health", flags(2)) +
          with_class("item_armor1") + with_class("item_armor2") + with_class("item_armorInv"),
      kNormal, {0, {25, 0, 0, 0}, kStartDamage, 100 + 25 + 15 + 100, 450}},
+
+    // progs_dump keeps the mapper's health where it is not 0
+    // (ogre.qc:1375-1376); the ogre of style 0 drops 2 rockets
+    // (ogre.qc:1148-1152).
+    {"progs_dump: a health key", kProgsDumpGame, with_class("monster_ogre", "\"health\" \"5\"\n"), kHard,
+     {5, {25, 0, 2, 0}, kStartDamage, 100, 0}},
+    // The zombie's 61 whatever its key (zombie.qc:851).
+    {"progs_dump: the zombie", kProgsDumpGame, with_class("monster_zombie", "\"health\" \"500\"\n"), kHard,
+     {61, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // The killable Chthon: 1000 on skill 0, 3000 above (boss2.qc:417-423).
+    {"progs_dump: the killable Chthon on easy", kProgsDumpGame, with_class("monster_boss2"), kEasy,
+     {1000, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    {"progs_dump: the killable Chthon on hard", kProgsDumpGame, with_class("monster_boss2"), kHard,
+     {3000, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // A grunt's backpack by its style (soldier.qc:409-429): 5 cells for 3,
+    // 5 nails for 4; style 7 sets none, and its ammo_rockets key goes in
+    // the pack (DropBackpack, items.qc:2291-2294).
+    {"progs_dump: backpacks by style", kProgsDumpGame,
+     with_class("monster_army", "\"style\" \"3\"\n") + with_class("monster_army", "\"style\" \"4\"\n") +
+         with_class("monster_army", "\"style\" \"7\"\n\"ammo_rockets\" \"4\"\n"),
+     kNormal, {90, {25, 5, 4, 5}, kStartDamage, 100, 0}},
+    // keep_ammo keeps the pack (enforcer.qc:734).
+    {"progs_dump: keep_ammo", kProgsDumpGame, with_class("monster_enforcer", "\"keep_ammo\" \"1\"\n"), kNormal,
+     {80, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+    // item_backpack: DEFAULT gives 10, 12, 2 and 3; SHELLS and ROCKETS
+    // give their own, the shells key's 7 before the default
+    // (items.qc:2397-2432).
+    {"progs_dump: placed backpacks", kProgsDumpGame,
+     with_class("item_backpack", flags(1)) + with_class("item_backpack", flags(2 | 8) + "\"ammo_shells\" \"7\"\n"),
+     kNormal, {0, {25 + 10 + 7, 12, 2 + 2, 3}, {42 * 24.0, 0, 0, 0}, 100, 0}},
+    // weapon_shotgun gives 5 shells (items.qc:801), a vial 5 health
+    // (items.qc:361), a shard 5 armour (items.qc:471, 481).
+    {"progs_dump: a shotgun, a vial and a shard", kProgsDumpGame,
+     with_class("weapon_shotgun") + with_class("item_health_vial") + with_class("item_armor_shard"), kNormal,
+     {0, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 105, 5}},
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.title; }
@@ -133,7 +169,7 @@ TEST_P(BalanceTest, GivesTheFiguresOfTheGamesCode) {
   EXPECT_DOUBLE_EQ(mode.ratio, mode.monster_health > 0 ? damage / static_cast<double>(mode.monster_health) : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quake, BalanceTest, ::testing::ValuesIn(kBalanceCases),
+INSTANTIATE_TEST_SUITE_P(Games, BalanceTest, ::testing::ValuesIn(kBalanceCases),
                          testing::title_name<::testing::TestParamInfo<BalanceCase>>);
 
 TEST(Balance, TheBossesAreNamed) {

@@ -22,6 +22,7 @@ extern const GameRules kQuake2Rules;
 // The games' balance rows (rules/balance.h), where this project has read them.
 struct BalanceRows;
 extern const BalanceRows kQuakeBalance;
+extern const BalanceRows kProgsDumpBalance;
 
 // Byte order of two class names, as a constant expression.
 constexpr int compare_class_names(const char* a, const char* b) {

@@ -36,13 +36,20 @@ namespace {
 // The monsters' health, set by each spawn function; monster_ogre_marksman
 // is monster_ogre (ogre.qc:473-476).
 constexpr MonsterHealthRow kMonsterHealth[] = {
-    {"monster_army", 30, "soldier.qc:292"},          {"monster_demon1", 300, "demon.qc:221"},
-    {"monster_dog", 25, "dog.qc:370"},               {"monster_enforcer", 80, "enforcer.qc:359"},
-    {"monster_fish", 25, "fish.qc:193"},             {"monster_hell_knight", 250, "hknight.qc:447"},
-    {"monster_knight", 75, "knight.qc:278"},         {"monster_ogre", 200, "ogre.qc:460"},
-    {"monster_ogre_marksman", 200, "ogre.qc:460, 475"}, {"monster_shalrath", 400, "shalrath.qc:245"},
-    {"monster_shambler", 600, "shambler.qc:374"},    {"monster_tarbaby", 80, "tarbaby.qc:229"},
-    {"monster_wizard", 80, "wizard.qc:418"},         {"monster_zombie", 60, "zombie.qc:517"},
+    {"monster_army", 30, 0, false, "soldier.qc:292"},
+    {"monster_demon1", 300, 0, false, "demon.qc:221"},
+    {"monster_dog", 25, 0, false, "dog.qc:370"},
+    {"monster_enforcer", 80, 0, false, "enforcer.qc:359"},
+    {"monster_fish", 25, 0, false, "fish.qc:193"},
+    {"monster_hell_knight", 250, 0, false, "hknight.qc:447"},
+    {"monster_knight", 75, 0, false, "knight.qc:278"},
+    {"monster_ogre", 200, 0, false, "ogre.qc:460"},
+    {"monster_ogre_marksman", 200, 0, false, "ogre.qc:460, 475"},
+    {"monster_shalrath", 400, 0, false, "shalrath.qc:245"},
+    {"monster_shambler", 600, 0, false, "shambler.qc:374"},
+    {"monster_tarbaby", 80, 0, false, "tarbaby.qc:229"},
+    {"monster_wizard", 80, 0, false, "wizard.qc:418"},
+    {"monster_zombie", 60, 0, false, "zombie.qc:517"},
 };
 
 constexpr LeftOutRow kLeftOut[] = {
@@ -74,12 +81,12 @@ constexpr WeaponDamageRow kWeapons[] = {
     {"weapon_supershotgun", kAmmoShells, 5, 28, "items.qc:452; 14 pellets for 2 shells, weapons.qc:315-317"},
 };
 
-// The backpacks that DropBackpack (items.qc:1328) leaves.
+// The backpacks that DropBackpack (items.qc:1328-1343) leaves.
 constexpr DropRow kDrops[] = {
-    {"monster_army", kAmmoShells, 5, "soldier.qc:216, 228"},
-    {"monster_enforcer", kAmmoCells, 5, "enforcer.qc:277, 295"},
-    {"monster_ogre", kAmmoRockets, 2, "ogre.qc:376, 393"},
-    {"monster_ogre_marksman", kAmmoRockets, 2, "ogre.qc:376, 393, 475"},
+    {"monster_army", -1, kAmmoShells, 5, "soldier.qc:216, 228"},
+    {"monster_enforcer", -1, kAmmoCells, 5, "enforcer.qc:277, 295"},
+    {"monster_ogre", -1, kAmmoRockets, 2, "ogre.qc:376, 393"},
+    {"monster_ogre_marksman", -1, kAmmoRockets, 2, "ogre.qc:376, 393, 475"},
 };
 
 // item_health by H_ROTTEN and H_MEGA (items.qc:124-125); the megahealth's
@@ -100,6 +107,6 @@ constexpr GiftRow kArmor[] = {
 
 // The start: 25 shells and 100 health (SetNewParms, client.qc:78-81).
 constexpr BalanceRows kQuakeBalance = {rows_of(kMonsterHealth), rows_of(kLeftOut), rows_of(kAmmo), rows_of(kWeapons),
-                                       rows_of(kDrops), rows_of(kHealth), rows_of(kArmor), {25, 0, 0, 0}, 100, false};
+                                       rows_of(kDrops), {}, rows_of(kHealth), rows_of(kArmor), {25, 0, 0, 0}, 100, false};
 
 }  // namespace tallymap
