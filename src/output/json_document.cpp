@@ -212,8 +212,10 @@ void put_figure(JsonDocument& d, double value) {
   put(d, text);
 }
 
+// A field of a figure a kind of ammunition.
 template <typename Number>
-void put_by_ammo(JsonDocument& d, const Number (&values)[kAmmoKindCount]) {
+void put_by_ammo(JsonDocument& d, const char* before, const Number (&values)[kAmmoKindCount]) {
+  put(d, before);
   put(d, "{");
   for (int k = 0; k < kAmmoKindCount; ++k) {
     if (k > 0) put(d, ", ");
@@ -231,18 +233,12 @@ void put_balance(JsonDocument& d, const char* indent, const ModeBalance (&modes)
     const ModeBalance& mode = modes[m];
     put(d, m > 0 ? ",\n" : "\n");
     put(d, indent);
-    put(d, "  {\"monster_health\": ");
-    put_count(d, mode.monster_health);
-    put(d, ", \"ammo\": ");
-    put_by_ammo(d, mode.ammo);
-    put(d, ", \"damage\": ");
-    put_by_ammo(d, mode.damage);
-    put(d, ", \"unused_ammo\": ");
-    put_by_ammo(d, mode.unused_ammo);
-    put(d, ", \"health\": ");
-    put_count(d, mode.health);
-    put(d, ", \"armor\": ");
-    put_count(d, mode.armor);
+    put_field(d, "  {\"monster_health\": ", mode.monster_health);
+    put_by_ammo(d, ", \"ammo\": ", mode.ammo);
+    put_by_ammo(d, ", \"damage\": ", mode.damage);
+    put_by_ammo(d, ", \"unused_ammo\": ", mode.unused_ammo);
+    put_field(d, ", \"health\": ", mode.health);
+    put_field(d, ", \"armor\": ", mode.armor);
     put(d, ", \"ratio\": ");
     put_figure(d, mode.ratio);
     put(d, ", \"left_out\": ");
