@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -166,6 +167,33 @@ void write_picture_section(BufferedWriter& writer, const std::string& id, const 
            "\" cx=\"1\" cy=\"1\" r=\"1\"/></svg> " + kMarkerKinds[k].words + "</td>";
     for (int m = 0; m < kPlayModeCount; ++m) out += "<td class=\"c c" + number(m) + "\">" + number(counts[k][m]) + "</td>";
     out += "</tr>\n";
+  }
+  // The mode's balance (rules/balance.h), or why the game has none.
+  const Balance& balance = store.balance;
+  if (balance.none != nullptr) {
+    out += "<tr><td colspan=\"" + number(kPlayModeCount + 1) + "\">balance: " + escaped(balance.none) + "</td></tr>\n";
+  } else {
+    auto balance_row = [&](const char* words, auto figure) {
+      out += std::string("<tr><td>") + words + "</td>";
+      for (int m = 0; m < kPlayModeCount; ++m) {
+        out += "<td class=\"c c" + number(m) + "\">" + figure(balance.modes[m]) + "</td>";
+      }
+      out += "</tr>\n";
+    };
+    balance_row("monster health", [](const ModeBalance& mode) { return number(mode.monster_health); });
+    balance_row("damage of the ammunition", [](const ModeBalance& mode) {
+      double damage = 0;
+      for (double d : mode.damage) damage += d;
+      return number(static_cast<std::int64_t>(std::llround(damage)));
+    });
+    balance_row("health and armour", [](const ModeBalance& mode) {
+      return number(mode.health) + " + " + number(mode.armor);
+    });
+    balance_row("ratio", [](const ModeBalance& mode) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", mode.ratio);
+      return std::string(mode.monster_health > 0 ? text : "-");
+    });
   }
   out += "</table>\n";
   // y up: the picture's y is the map's, negated.

@@ -143,6 +143,27 @@ TEST(Picture, ThePageAndThePlacedAgreeWithTheMap) {
   EXPECT_NE(page.find("<a href=\"#hall-normal\">HALL.MAP</a>"), std::string::npos);
 }
 
+// The legend gives each mode's balance: a dog of 25 (id1 dog.qc:370)
+// against the start's 25 shells at 24 (weapons.qc:270, 292), 600 and a
+// ratio of 24, no monster in deathmatch; a game without the figures says so.
+TEST(Picture, TheLegendGivesEachModesBalance) {
+  ScratchDir dir;
+  write_file(dir / "dog.map", "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"monster_dog\"\n}\n");
+  write_file(dir / "cu.map", "{\n\"classname\" \"worldspawn\"\n\"_tb_mod\" \"copper\"\n}\n");
+  auto result = run_program(testing::kBinary, {"--no-lev", "--html", "page.html", "dog", "cu"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string page = file_text(dir / "page.html");
+  std::string cells;
+  for (int m = 0; m < 9; ++m) cells += "<td class=\"c c" + std::to_string(m) + "\">" + (m < 8 ? "25" : "0") + "</td>";
+  EXPECT_NE(page.find("<tr><td>monster health</td>" + cells + "</tr>"), std::string::npos);
+  cells.clear();
+  for (int m = 0; m < 9; ++m) cells += "<td class=\"c c" + std::to_string(m) + "\">" + (m < 8 ? "24.00" : "-") + "</td>";
+  EXPECT_NE(page.find("<tr><td>ratio</td>" + cells + "</tr>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td colspan=\"10\">balance: Copper&#39;s figures are not read yet</td></tr>"), std::string::npos);
+  std::string why;
+  EXPECT_TRUE(well_formed(page, why)) << why;
+}
+
 // An origin off the grid, as TrenchBroom writes it: all three numbers as
 // atof reads them, in placed and at the marker, whose y is negated.
 TEST(Picture, AnOriginOffTheGridStandsWhereTheEngineReadsIt) {
