@@ -11,7 +11,7 @@ namespace {
 // Each game's rows, or why it has none.
 constexpr GameBalance kBalances[kGameCount] = {
     {&kQuakeBalance, nullptr},
-    {nullptr, "the rerelease's figures are not read yet"},
+    {&kRereleaseBalance, nullptr},
     {&kProgsDumpBalance, nullptr},
     {nullptr, "Copper's figures are not read yet"},
     {nullptr, "Quoth's progs are not public"},
@@ -141,7 +141,9 @@ Balance balance_of(GameId game, const GameView& view, const KindCounts& kinds) {
   double best[kPlayModeCount][kAmmoKindCount] = {};
   for (int m = 0; m < kPlayModeCount; ++m) {
     ModeBalance& mode = balance.modes[m];
-    mode.health = rows.start_health;
+    const PlayModeInfo& info = kPlayModes[m];
+    mode.health = info.skill == 3 && !info.deathmatch && rows.nightmare_start_health != 0 ? rows.nightmare_start_health
+                                                                                           : rows.start_health;
     for (int k = 0; k < kAmmoKindCount; ++k) mode.ammo[k] = rows.start_ammo[k];
     for (const WeaponDamageRow& weapon : rows.weapons) {
       if (weapon.classname != nullptr) continue;

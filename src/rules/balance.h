@@ -115,6 +115,7 @@ struct BalanceRows {
   Rows<GiftRow> armor;
   std::int64_t start_ammo[kAmmoKindCount];
   std::int64_t start_health;
+  std::int64_t nightmare_start_health;  // in single player and coop, where not 0
   // A monster's keep_ammo key that is not 0 keeps its backpack.
   bool keep_ammo_key;
 };

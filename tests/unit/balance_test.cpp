@@ -1,7 +1,8 @@
 // A map's balance by its game's rows, against figures worked out by hand
 // from the game's code: id's QuakeC 1.01 (Quake-Tools c0d1b91,
-// qcc/v101qc) and progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/),
-// whose lines the cases cite.
+// qcc/v101qc), progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/) and
+// the rerelease (id-Software/quake-rerelease-qc 7bcbd29, quakec/), whose
+// lines the cases cite.
 #include "rules/balance.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,14 @@ const BalanceCase kBalanceCases[] = {
     {"progs_dump: a shotgun, a vial and a shard", kProgsDumpGame,
      with_class("weapon_shotgun") + with_class("item_health_vial") + with_class("item_armor_shard"), kNormal,
      {0, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 105, 5}},
+
+    // The rerelease starts nightmare with 50 health outside deathmatch
+    // (client.qc:96-99); a grunt's 30 and 5 shells (monsters/grunt.qc:320,
+    // 232-233); Shub left out (monsters/shub.qc:338, combat.qc:160-161).
+    {"the rerelease on nightmare", kRereleaseGame, with_class("monster_army") + with_class("monster_oldone"),
+     kNightmare, {30, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 50, 0}},
+    {"the rerelease on hard", kRereleaseGame, with_class("monster_army") + with_class("item_health"), kHard,
+     {30, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 125, 0}},
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.title; }

@@ -23,6 +23,7 @@ extern const GameRules kQuake2Rules;
 struct BalanceRows;
 extern const BalanceRows kQuakeBalance;
 extern const BalanceRows kProgsDumpBalance;
+extern const BalanceRows kRereleaseBalance;
 
 // Byte order of two class names, as a constant expression.
 constexpr int compare_class_names(const char* a, const char* b) {

@@ -161,6 +161,6 @@ constexpr GiftRow kArmor[] = {
 constexpr BalanceRows kProgsDumpBalance = {rows_of(kMonsterHealth), rows_of(kLeftOut), rows_of(kAmmo),
                                            rows_of(kWeapons),       rows_of(kDrops),   rows_of(kBackpacks),
                                            rows_of(kHealth),        rows_of(kArmor),   {25, 0, 0, 0},
-                                           100,                     true};
+                                           100, 0,                     true};
 
 }  // namespace tallymap

@@ -107,6 +107,6 @@ constexpr GiftRow kArmor[] = {
 
 // The start: 25 shells and 100 health (SetNewParms, client.qc:78-81).
 constexpr BalanceRows kQuakeBalance = {rows_of(kMonsterHealth), rows_of(kLeftOut), rows_of(kAmmo), rows_of(kWeapons),
-                                       rows_of(kDrops), {}, rows_of(kHealth), rows_of(kArmor), {25, 0, 0, 0}, 100, false};
+                                       rows_of(kDrops), {}, rows_of(kHealth), rows_of(kArmor), {25, 0, 0, 0}, 100, 0, false};
 
 }  // namespace tallymap
