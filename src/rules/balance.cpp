@@ -13,7 +13,7 @@ constexpr GameBalance kBalances[kGameCount] = {
     {&kQuakeBalance, nullptr},
     {&kRereleaseBalance, nullptr},
     {&kProgsDumpBalance, nullptr},
-    {nullptr, "Copper's figures are not read yet"},
+    {&kCopperBalance, nullptr},
     {nullptr, "Quoth's progs are not public"},
     {nullptr, "Alkaline's figures are not read yet"},
     {nullptr, "Arcane Dimensions' figures are not read yet"},
@@ -76,16 +76,34 @@ bool add_drop(const BalanceRows& rows, const EntityKind& kind, std::int64_t coun
 void add_backpack(const BackpackRow& row, const EntityKind& kind, std::int64_t count, std::int64_t (&ammo)[kAmmoKindCount]) {
   const bool all = (kind.spawnflags & row.all_flag) != 0;
   for (int k = 0; k < kAmmoKindCount; ++k) {
-    std::int64_t amount = kind.numbers.value(kAmmoKeys[k]);
-    if (all || (amount == 0 && (kind.spawnflags & row.kind_flags[k]) != 0)) amount = row.defaults[k];
+    std::int64_t amount = row.reads_ammo_keys ? kind.numbers.value(kAmmoKeys[k]) : 0;
+    if (all || (amount == 0 && (kind.spawnflags & row.kind_flags[k]) != 0)) {
+      amount = row.defaults[k];
+    } else if (amount == 0) {
+      amount = row.plain[k];
+    }
     ammo[k] += amount * count;
   }
 }
 
+// The monster's row by its spawnflags: the first of its class whose flag
+// it has, or that has none.
+const MonsterHealthRow* monster_row(const Rows<MonsterHealthRow>& rows, const EntityKind& kind) {
+  for (const MonsterHealthRow& row : rows) {
+    if (kind.classname == row.classname && (row.flag == 0 || (kind.spawnflags & row.flag) != 0)) return &row;
+  }
+  return nullptr;
+}
+
+const LeftOutRow* left_out_row(const Rows<LeftOutRow>& rows, const EntityKind& kind) {
+  const LeftOutRow* row = row_of(rows, kind.classname);
+  return row != nullptr && (kind.spawnflags & row->unless_flag) == 0 ? row : nullptr;
+}
+
 void add_kind(const BalanceRows& rows, const EntityKind& kind, const KindView& view, std::int64_t count,
               Balance& balance, bool (&held)[kPlayModeCount][kAmmoKindCount], double (&best)[kPlayModeCount][kAmmoKindCount]) {
-  const MonsterHealthRow* monster = row_of(rows.monsters, kind.classname);
-  const LeftOutRow* left_out = row_of(rows.left_out, kind.classname);
+  const MonsterHealthRow* monster = monster_row(rows.monsters, kind);
+  const LeftOutRow* left_out = left_out_row(rows.left_out, kind);
   const AmmoPickupRow* ammo = row_of(rows.ammo, kind.classname);
   const WeaponDamageRow* weapon = row_of(rows.weapons, kind.classname);
   const BackpackRow* backpack = row_of(rows.backpacks, kind.classname);

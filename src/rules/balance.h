@@ -31,6 +31,7 @@ struct MonsterHealthRow {
   std::int64_t easy_health;
   bool health_key;
   const char* source;
+  std::int32_t flag = 0;  // the row of a monster with this spawnflag; 0 any
 };
 
 // A monster that no damage kills, left out of the health and named.
@@ -38,6 +39,7 @@ struct LeftOutRow {
   const char* classname;
   const char* why;
   const char* source;
+  std::int32_t unless_flag = 0;  // a monster with this spawnflag is not left out
 };
 
 // An ammunition pickup: its amount, and its big form's (spawnflags 1).
@@ -73,14 +75,17 @@ struct DropRow {
 };
 
 // A backpack placed by the mapper: with `all_flag`, the defaults of every
-// kind; else each kind's ammo_* key, or its default where its flag is set
-// and the key is 0.
+// kind; else each kind's ammo_* key where the game reads it, or where that
+// is 0 its default if its flag is set, else its plain amount (an expected
+// value where the code draws one at random).
 struct BackpackRow {
   const char* classname;
   std::int32_t all_flag;
   std::int32_t kind_flags[kAmmoKindCount];
   std::int64_t defaults[kAmmoKindCount];
   const char* source;
+  bool reads_ammo_keys = true;
+  std::int64_t plain[kAmmoKindCount] = {};
 };
 
 // A health or armour pickup: what it gives by its spawnflags (the first

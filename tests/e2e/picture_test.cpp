@@ -149,8 +149,8 @@ TEST(Picture, ThePageAndThePlacedAgreeWithTheMap) {
 TEST(Picture, TheLegendGivesEachModesBalance) {
   ScratchDir dir;
   write_file(dir / "dog.map", "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"monster_dog\"\n}\n");
-  write_file(dir / "cu.map", "{\n\"classname\" \"worldspawn\"\n\"_tb_mod\" \"copper\"\n}\n");
-  auto result = run_program(testing::kBinary, {"--no-lev", "--html", "page.html", "dog", "cu"}, dir.path());
+  write_file(dir / "ak.map", "{\n\"classname\" \"worldspawn\"\n\"_tb_mod\" \"alkaline\"\n}\n");
+  auto result = run_program(testing::kBinary, {"--no-lev", "--html", "page.html", "dog", "ak"}, dir.path());
   ASSERT_EQ(result.status, 0) << result.errors;
   const std::string page = file_text(dir / "page.html");
   std::string cells;
@@ -159,7 +159,7 @@ TEST(Picture, TheLegendGivesEachModesBalance) {
   cells.clear();
   for (int m = 0; m < 9; ++m) cells += "<td class=\"c c" + std::to_string(m) + "\">" + (m < 8 ? "24.00" : "-") + "</td>";
   EXPECT_NE(page.find("<tr><td>ratio</td>" + cells + "</tr>"), std::string::npos);
-  EXPECT_NE(page.find("<tr><td colspan=\"10\">balance: Copper&#39;s figures are not read yet</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td colspan=\"10\">balance: Alkaline&#39;s figures are not read yet</td></tr>"), std::string::npos);
   std::string why;
   EXPECT_TRUE(well_formed(page, why)) << why;
 }

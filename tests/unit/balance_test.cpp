@@ -1,8 +1,8 @@
 // A map's balance by its game's rows, against figures worked out by hand
 // from the game's code: id's QuakeC 1.01 (Quake-Tools c0d1b91,
-// qcc/v101qc), progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/) and
-// the rerelease (id-Software/quake-rerelease-qc 7bcbd29, quakec/), whose
-// lines the cases cite.
+// qcc/v101qc), progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/),
+// the rerelease (id-Software/quake-rerelease-qc 7bcbd29, quakec/) and
+// Copper (itslunaranyo/copper 56c09fc), whose lines the cases cite.
 #include "rules/balance.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +154,31 @@ const BalanceCase kBalanceCases[] = {
      kNightmare, {30, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 50, 0}},
     {"the rerelease on hard", kRereleaseGame, with_class("monster_army") + with_class("item_health"), kHard,
      {30, {30, 0, 0, 0}, {30 * 24.0, 0, 0, 0}, 125, 0}},
+
+    // Copper: a grunt of 35 and its 5 shells (m_soldier.qc:364, 252), an
+    // enforcer of 80 and no pack (m_enforcer.qc:274-278), an ogre's 1
+    // rocket (m_ogre.qc:135-141); a rockets box of 4 (item_weap_ammo.qc:
+    // 510-521).
+    {"Copper: monsters and their packs", kCopperGame,
+     with_class("monster_army") + with_class("monster_enforcer") + with_class("monster_ogre") +
+         with_class("item_rockets"),
+     kNormal, {35 + 80 + 200, {30, 0, 5, 0}, {30 * 24.0, 0, 0, 0}, 100, 0}},
+    // The super shotgun's 10 shells, the thunderbolt's 12 cells
+    // (item_weap_ammo.qc:176, 297).
+    {"Copper: the super shotgun and the thunderbolt", kCopperGame,
+     with_class("weapon_supershotgun") + with_class("weapon_lightning"), kEasy,
+     {0, {35, 0, 0, 12}, {35 * 28.0, 0, 0, 360}, 100, 0}},
+    // item_backpack: 7 shells and 14 nails expected, the big one 14, 28,
+    // 2 and 3 (item_backpack.qc:226-236), its keys not read.
+    {"Copper: placed backpacks", kCopperGame,
+     with_class("item_backpack", "\"ammo_shells\" \"50\"\n") + with_class("item_backpack", flags(1)), kEasy,
+     {0, {25 + 7 + 14, 14 + 28, 2, 3}, {46 * 24.0, 0, 0, 0}, 100, 0}},
+    // A shootable Chthon's health is its key, 1000 without one
+    // (m_boss.qc:337-343); one that is not is left out.
+    {"Copper: Chthon shootable and not", kCopperGame,
+     with_class("monster_boss", flags(1)) + with_class("monster_boss", flags(1) + "\"health\" \"400\"\n") +
+         with_class("monster_boss"),
+     kHard, {1400, {25, 0, 0, 0}, kStartDamage, 100, 0}},
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.title; }

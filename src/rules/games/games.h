@@ -24,6 +24,7 @@ struct BalanceRows;
 extern const BalanceRows kQuakeBalance;
 extern const BalanceRows kProgsDumpBalance;
 extern const BalanceRows kRereleaseBalance;
+extern const BalanceRows kCopperBalance;
 
 // Byte order of two class names, as a constant expression.
 constexpr int compare_class_names(const char* a, const char* b) {
