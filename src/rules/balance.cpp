@@ -17,7 +17,7 @@ constexpr GameBalance kBalances[kGameCount] = {
     {nullptr, "Quoth's progs are not public"},
     {nullptr, "Alkaline's figures are not read yet"},
     {nullptr, "Arcane Dimensions' figures are not read yet"},
-    {nullptr, "MG1's figures are not read yet"},
+    {&kMg1Balance, nullptr},
     {nullptr, "Quake 2's ammunition is of other kinds, not read yet"},
 };
 

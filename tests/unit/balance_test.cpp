@@ -1,8 +1,9 @@
 // A map's balance by its game's rows, against figures worked out by hand
 // from the game's code: id's QuakeC 1.01 (Quake-Tools c0d1b91,
 // qcc/v101qc), progs_dump 3 (progs-dump-dev/progs_dump 0cf9a16, qc/),
-// the rerelease (id-Software/quake-rerelease-qc 7bcbd29, quakec/) and
-// Copper (itslunaranyo/copper 56c09fc), whose lines the cases cite.
+// the rerelease and MG1 (id-Software/quake-rerelease-qc 7bcbd29, quakec/
+// and quakec_mg1/) and Copper (itslunaranyo/copper 56c09fc), whose lines
+// the cases cite.
 #include "rules/balance.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,13 @@ const BalanceCase kBalanceCases[] = {
      with_class("monster_boss", flags(1)) + with_class("monster_boss", flags(1) + "\"health\" \"400\"\n") +
          with_class("monster_boss"),
      kHard, {1400, {25, 0, 0, 0}, kStartDamage, 100, 0}},
+
+    // MG1: a Chthon with spawnflags 2 has 4000 (monsters/boss.qc:313-318),
+    // one without is left out; 50 health at nightmare's start
+    // (client.qc:120-123).
+    {"MG1: Chthon killable and not", kMg1Game,
+     with_class("monster_boss", flags(2)) + with_class("monster_boss") + with_class("monster_ogre"), kNightmare,
+     {4200, {25, 0, 2, 0}, kStartDamage, 50, 0}},
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.title; }

@@ -25,6 +25,7 @@ extern const BalanceRows kQuakeBalance;
 extern const BalanceRows kProgsDumpBalance;
 extern const BalanceRows kRereleaseBalance;
 extern const BalanceRows kCopperBalance;
+extern const BalanceRows kMg1Balance;
 
 // Byte order of two class names, as a constant expression.
 constexpr int compare_class_names(const char* a, const char* b) {
