@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace tallymap {
 
@@ -39,42 +40,25 @@ Expected<HeldArchive> hold_inner(const MapFile& archive, const ArchiveMember& me
 }  // namespace
 
 int InnerArchives::add(int maps, std::shared_ptr<const HeldArchive> held) {
-  std::lock_guard lock(mutex_);
+  const int id = turns_.add(maps);
   // Only the first is kept from its directory: it is served first, and a
   // later one kept would wait, held, through the maps of those before it.
-  for (Inner& inner : inners_) inner.held.reset();
-  inners_.push_back({maps, inners_.empty() ? std::move(held) : nullptr, Failure{}});
-  return static_cast<int>(inners_.size()) - 1;
+  first_ = id == 0 ? std::move(held) : nullptr;
+  return id;
 }
 
 Expected<std::shared_ptr<const HeldArchive>> InnerArchives::hold(const RunItem& item) {
-  const auto id = static_cast<std::size_t>(item.place.inner_id);
-  std::unique_lock lock(mutex_);
-  turn_.wait(lock, [&] { return serving_ >= id; });
-  Inner& inner = inners_[id];
-  if (inner.failure) return inner.failure;
-  if (inner.held) return inner.held;
-  // The first of its maps to come inflates it; the others wait here.
-  FileSource source;
-  MapFile archive;
-  Done opened = open_archive_file(item.argument, source, archive);
-  Expected<HeldArchive> held =
-      opened ? hold_inner(archive, item.place.inner_member) : Expected<HeldArchive>(opened.failure());
-  if (!held) {
-    inner.failure = held.failure();
-    return inner.failure;
-  }
-  inner.held = std::make_shared<const HeldArchive>(std::move(*held));
-  return inner.held;
-}
-
-void InnerArchives::done(const RunItem& item) {
-  std::lock_guard lock(mutex_);
-  Inner& inner = inners_[static_cast<std::size_t>(item.place.inner_id)];
-  if (--inner.maps_left > 0) return;
-  inner.held.reset();
-  while (serving_ < inners_.size() && inners_[serving_].maps_left == 0) ++serving_;
-  turn_.notify_all();
+  const int id = item.place.inner_id;
+  return turns_.take(id, [&]() -> Expected<std::shared_ptr<const HeldArchive>> {
+    if (id == 0 && first_) return std::exchange(first_, nullptr);
+    FileSource source;
+    MapFile archive;
+    Done opened = open_archive_file(item.argument, source, archive);
+    Expected<HeldArchive> held =
+        opened ? hold_inner(archive, item.place.inner_member) : Expected<HeldArchive>(opened.failure());
+    if (!held) return held.failure();
+    return std::make_shared<const HeldArchive>(std::move(*held));
+  });
 }
 
 InnerUse::InnerUse(InnerArchives* archives, const RunItem& item)

@@ -5,15 +5,13 @@
 // bytes are read at its turn.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cli/names.h"
 #include "read/archive.h"
+#include "work/group_turns.h"
 
 namespace tallymap {
 
@@ -56,9 +54,10 @@ class InnerArchives {
   InnerArchives(const InnerArchives&) = delete;
   InnerArchives& operator=(const InnerArchives&) = delete;
 
-  // For run_items: a deflated inner archive that `maps` items read, whose
-  // directory was read from `held` (kept for them when no other inner
-  // archive's directory is read after it); its number, in the run's order.
+  // For run_items, before the maps' work starts: a deflated inner
+  // archive that `maps` items read, whose directory was read from `held`
+  // (kept for them when no other inner archive's directory is read after
+  // it); its number, in the run's order.
   int add(int maps, std::shared_ptr<const HeldArchive> held);
 
   // For a map of inner archive `id`, once the maps of those before are
@@ -66,20 +65,12 @@ class InnerArchives {
   // of its maps to come, or the reason it cannot be.
   Expected<std::shared_ptr<const HeldArchive>> hold(const RunItem& item);
 
-  // A map of `item`'s inner archive is done with it, however it ended; the
-  // last lets it go and lets the next archive's maps on.
-  void done(const RunItem& item);
+  // A map of `item`'s inner archive is done with it, however it ended.
+  void done(const RunItem& item) { turns_.done(item.place.inner_id); }
 
  private:
-  struct Inner {
-    int maps_left = 0;
-    std::shared_ptr<const HeldArchive> held;
-    Failure failure;
-  };
-  std::mutex mutex_;
-  std::condition_variable turn_;
-  std::vector<Inner> inners_;
-  std::size_t serving_ = 0;  // the first with maps left
+  GroupTurns<Expected<std::shared_ptr<const HeldArchive>>> turns_;
+  std::shared_ptr<const HeldArchive> first_;  // the first's, from its directory
 };
 
 // One map's use of its inner archive, from before it takes a thread's
